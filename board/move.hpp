@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <type_traits>
+
+#include "board/types.hpp"
+
+// A move packed into one 32-bit word. Kind and colour fields are signed, so
+// NULL_KIND and NULL_COLOR read back as -1. Castling is no field of its own:
+// it is a king move of two files with nothing captured.
+struct Move {
+    unsigned from : 6;
+    unsigned to : 6;
+    Color color : 2;
+    Kind kind : 4;
+    Kind capture : 4;
+    Kind promote : 4;
+    unsigned en_passant : 6;
+
+    Move() = default;
+    constexpr Move(int from_square, int to_square, Color c, Kind k, Kind captured, Kind promoted,
+                   int is_en_passant)
+        : from(unsigned(from_square)), to(unsigned(to_square)), color(c), kind(k), capture(captured),
+          promote(promoted), en_passant(unsigned(is_en_passant)) {}
+
+    bool is_capture() const { return capture != NULL_KIND; }
+};
+
+static_assert(sizeof(Move) == 4);
+static_assert(std::is_trivially_copyable_v<Move>);
+
+inline constexpr Move NULL_MOVE{0, 0, NULL_COLOR, NULL_KIND, NULL_KIND, NULL_KIND, 0};
+
+// Two moves are the same move when they go from the same square to the same
+// square with the same promotion; the other fields describe, not identify.
+inline bool operator==(Move a, Move b) {
+    return a.from == b.from && a.to == b.to && a.promote == b.promote;
+}
+inline bool operator!=(Move a, Move b) { return !(a == b); }
+
+inline bool is_kingside_castle(Move m) {
+    return m.kind == KING && ((m.color == WHITE && m.from == 4 && m.to == 6) ||
+                              (m.color == BLACK && m.from == 60 && m.to == 62));
+}
+
+inline bool is_queenside_castle(Move m) {
+    return m.kind == KING && ((m.color == WHITE && m.from == 4 && m.to == 2) ||
+                              (m.color == BLACK && m.from == 60 && m.to == 58));
+}
+
+// A fixed-capacity list on the stack. The count is eight bits, so the list
+// holds at most 255 moves; push refuses anything beyond that rather than
+// writing past the array (only artificial positions come near it).
+struct MoveList {
+    static constexpr int CAPACITY = 256;
+
+    Move moves[CAPACITY];
+    std::uint8_t count = 0;
+
+    void clear() { count = 0; }
+    bool empty() const { return count == 0; }
+    bool full() const { return count == CAPACITY - 1; }
+
+    void push(Move m) {
+        if (count < CAPACITY - 1) moves[count++] = m;
+    }
+
+    Move at(std::uint8_t i) const {
+        assert(i < count);
+        return moves[i];
+    }
+
+    const Move* begin() const { return moves; }
+    const Move* end() const { return moves + count; }
+};
+
+static_assert(std::is_trivially_copyable_v<MoveList>);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+// The small value types every part of the engine speaks in. Their numeric
+// values are relied on: the kind order fixes the layout of the per-kind
+// bitboards and tables, and a1 = 0 .. h8 = 63 fixes every square table.
+
+using Bitboard = std::uint64_t;
+
+enum Color { NULL_COLOR = -1, WHITE = 0, BLACK = 1 };
+
+// Rook comes before knight and bishop; this order is the board's by_kind order.
+enum Kind { NULL_KIND = -1, PAWN = 0, ROOK = 1, KNIGHT = 2, BISHOP = 3, QUEEN = 4, KING = 5 };
+
+inline constexpr int KIND_COUNT = 6;
+
+inline constexpr Color other(Color c) { return c == WHITE ? BLACK : WHITE; }
+
+// Material values; the king counts 0, as does the absence of a piece.
+inline constexpr int kind_value[KIND_COUNT] = {100, 500, 300, 325, 975, 0};
+inline constexpr int value_of(Kind k) { return k == NULL_KIND ? 0 : kind_value[k]; }
+
+// The upper-case letter of a kind; NULL_KIND gives '?'.
+char to_char(Kind k);
+
+// Writes the kind's printed name ("PAWN" .. "NULL_KIND").
+std::ostream& operator<<(std::ostream& out, Kind k);
+
+// Squares: file + 8 * rank.
+inline constexpr int file_of(int square) { return square & 7; }
+inline constexpr int rank_of(int square) { return square >> 3; }
+inline constexpr int make_square(int file, int rank) { return file + 8 * rank; }
+
+inline constexpr Bitboard NOT_FILE_A = 0xfefefefefefefefeULL;
+inline constexpr Bitboard NOT_FILE_H = 0x7f7f7f7f7f7f7f7fULL;
+inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
+inline constexpr Bitboard RANK_1 = 0xffULL;
+
+inline constexpr Bitboard square_bit(int square) { return Bitboard{1} << square; }
+
+// Index of the lowest set bit, -1 for the empty set.
+inline int bit_scan(Bitboard x) { return x ? __builtin_ctzll(x) : -1; }
+
+inline int pop_count(Bitboard x) { return __builtin_popcountll(x); }
+
+// Removes and returns the lowest square of a non-empty set: sets are always
+// walked from a1 upward, which fixes the order of generated moves.
+inline int pop_lowest(Bitboard& x) {
+    int square = __builtin_ctzll(x);
+    x &= x - 1;
+    return square;
+}

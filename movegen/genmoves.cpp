@@ -1,0 +1,126 @@
+#include "movegen/genmoves.hpp"
+
+#include "board/apply.hpp"
+
+namespace {
+
+constexpr Kind PROMOTION_ORDER[4] = {ROOK, KNIGHT, BISHOP, QUEEN};
+
+void add_targets(const Board& b, MoveList& list, int from, Kind kind, Bitboard targets) {
+    const Color us = b.side_to_move();
+    while (targets) {
+        const int to = pop_lowest(targets);
+        list.push(Move(from, to, us, kind, b.kind_on(to), NULL_KIND, 0));
+    }
+}
+
+// One pawn's targets are walked from the lowest square up; each is a
+// promotion (four moves), a capture, a push or the en-passant capture.
+void add_pawn_moves(const Board& b, MoveList& list, bool captures_only) {
+    const Color us = b.side_to_move();
+    const Bitboard enemy = b.by_color[other(us)];
+    const Bitboard empty = ~b.occupied;
+    const Bitboard ep = b.ep_square ? masks_0[b.ep_square] : 0;
+    const Bitboard last_rank = us == WHITE ? RANK_1 << 56 : RANK_1;
+    for (Bitboard pawns = b.pieces(us, PAWN); pawns;) {
+        const int from = pop_lowest(pawns);
+        const Bitboard pawn = masks_0[from];
+        const Bitboard diagonals = pawn_attack_set(pawn, us);
+        Bitboard targets = diagonals & (enemy | ep);
+        if (!captures_only) {
+            const Bitboard single = (us == WHITE ? pawn << 8 : pawn >> 8) & empty;
+            const Bitboard start_rank = us == WHITE ? RANK_1 << 8 : RANK_1 << 48;
+            const Bitboard double_step = (pawn & start_rank) && single
+                                             ? (us == WHITE ? single << 8 : single >> 8) & empty
+                                             : 0;
+            targets |= single | double_step;
+        }
+        while (targets) {
+            const int to = pop_lowest(targets);
+            const Kind captured = b.kind_on(to);
+            if (masks_0[to] & last_rank) {
+                for (Kind promoted : PROMOTION_ORDER) list.push(Move(from, to, us, PAWN, captured, promoted, 0));
+            } else if (captured != NULL_KIND || file_of(to) == file_of(from)) {
+                list.push(Move(from, to, us, PAWN, captured, NULL_KIND, 0));
+            } else {
+                list.push(Move(from, to, us, PAWN, PAWN, NULL_KIND, 1));
+            }
+        }
+    }
+}
+
+void add_piece_moves(const Board& b, MoveList& list, Bitboard target_mask) {
+    const Color us = b.side_to_move();
+    for (Bitboard set = b.pieces(us, ROOK); set;) {
+        const int from = pop_lowest(set);
+        add_targets(b, list, from, ROOK, rank_file_lines(b, from) & target_mask);
+    }
+    for (Bitboard set = b.pieces(us, KNIGHT); set;) {
+        const int from = pop_lowest(set);
+        add_targets(b, list, from, KNIGHT, knight_attacks[from] & target_mask);
+    }
+    for (Bitboard set = b.pieces(us, BISHOP); set;) {
+        const int from = pop_lowest(set);
+        add_targets(b, list, from, BISHOP, diagonal_lines(b, from) & target_mask);
+    }
+    for (Bitboard set = b.pieces(us, QUEEN); set;) {
+        const int from = pop_lowest(set);
+        add_targets(b, list, from, QUEEN, (rank_file_lines(b, from) | diagonal_lines(b, from)) & target_mask);
+    }
+    const Bitboard kings = b.pieces(us, KING);
+    if (kings) {
+        const int from = bit_scan(kings);
+        add_targets(b, list, from, KING, king_attacks[from] & target_mask);
+    }
+}
+
+// Castling needs the right and empty squares between king and rook; whether
+// the king crosses an attacked square is apply()'s test.
+void add_castling(const Board& b, MoveList& list) {
+    const Color us = b.side_to_move();
+    const int home = us == WHITE ? 0 : 56;
+    const int kingside_right = us == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
+    const int queenside_right = us == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
+    const Bitboard kingside_gap = masks_0[home + 5] | masks_0[home + 6];
+    const Bitboard queenside_gap = masks_0[home + 1] | masks_0[home + 2] | masks_0[home + 3];
+    if (b.has_castle_right(kingside_right) && !(b.occupied & kingside_gap))
+        list.push(Move(home + 4, home + 6, us, KING, NULL_KIND, NULL_KIND, 0));
+    if (b.has_castle_right(queenside_right) && !(b.occupied & queenside_gap))
+        list.push(Move(home + 4, home + 2, us, KING, NULL_KIND, NULL_KIND, 0));
+}
+
+}  // namespace
+
+void generate_moves(const Board& b, MoveList& list) {
+    add_pawn_moves(b, list, false);
+    add_piece_moves(b, list, ~b.by_color[b.to_move]);
+    add_castling(b, list);
+}
+
+void generate_captures(const Board& b, MoveList& list) {
+    add_pawn_moves(b, list, true);
+    add_piece_moves(b, list, b.by_color[other(b.side_to_move())]);
+}
+
+int count_legal_moves(const Board& b) {
+    MoveList list;
+    generate_moves(b, list);
+    int legal = 0;
+    for (Move m : list) {
+        Board copy = b;
+        if (apply(copy, m)) ++legal;
+    }
+    return legal;
+}
+
+std::string attack_map_text(Bitboard set) {
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            text += (set & masks_0[make_square(file, rank)]) ? 'X' : '.';
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text + '\n';
+}

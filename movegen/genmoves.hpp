@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "board/attacks.hpp"
+#include "board/board.hpp"
+
+// Pseudo-legal generation: moves that follow the pieces' rules but may leave
+// the mover's king attacked; apply() reports that. The order is fixed (pawns,
+// rooks, knights, bishops, queens, king, castling; each set from a1 upward),
+// and listings and the search's stable sort depend on it.
+
+// Appends every pseudo-legal move of the side to move.
+void generate_moves(const Board& b, MoveList& list);
+
+// Appends the captures only, in the same order (no castling, no pushes).
+void generate_captures(const Board& b, MoveList& list);
+
+// The number of legal moves; 0 means checkmate or stalemate.
+int count_legal_moves(const Board& b);
+
+// The ATTACKS display: eight lines, rank 8 first, 'X' or '.' per square each
+// followed by a space, then an empty line.
+std::string attack_map_text(Bitboard set);

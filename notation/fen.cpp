@@ -1,0 +1,144 @@
+#include "notation/fen.hpp"
+
+#include <cctype>
+
+#include "util/text_error.hpp"
+
+Kind to_kind(char c) {
+    switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'P': return PAWN;
+        case 'R': return ROOK;
+        case 'N': return KNIGHT;
+        case 'B': return BISHOP;
+        case 'Q': return QUEEN;
+        case 'K': return KING;
+        default: throw TextError("Failure in to_kind");
+    }
+}
+
+std::string square_name(int square) {
+    return {char('a' + file_of(square)), char('1' + rank_of(square))};
+}
+
+namespace {
+
+void read_placement(Board& b, std::string_view placement) {
+    int base = 56, file = 0;
+    for (char c : placement) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            const Kind k = to_kind(c);
+            if (file > 7 || base < 0) throw TextError("FEN placement describes more than 64 squares");
+            b.set_piece(k, std::isupper(static_cast<unsigned char>(c)) ? WHITE : BLACK, base + file);
+            ++file;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            file += c - '0';
+        } else if (c == '/') {
+            base -= 8;
+            file = 0;
+        }
+    }
+}
+
+// A right is granted only when its king and rook stand on their squares:
+// castling moves them without looking.
+bool castling_fits(const Board& b, int right) {
+    const Color c = right < 2 ? WHITE : BLACK;
+    const int home = c == WHITE ? 0 : 56;
+    const int rook_square = home + (right % 2 == 1 ? 7 : 0);
+    return b.pieces(c, KING) & masks_0[home + 4] && b.pieces(c, ROOK) & masks_0[rook_square];
+}
+
+// An en-passant square is taken only where the last move can have been a
+// double step onto the square in front of it, so that the capture removes
+// that pawn and nothing else.
+bool en_passant_fits(const Board& b, int square) {
+    const Color mover = b.side_to_move();
+    const int pawn_square = mover == WHITE ? square - 8 : square + 8;
+    const int expected_rank = mover == WHITE ? 5 : 2;
+    if (rank_of(square) != expected_rank) return false;
+    return b.pieces(other(mover), PAWN) & masks_0[pawn_square] && b.kind_on(square) == NULL_KIND;
+}
+
+// Every rule of the game looks at the kings: a position without a king of
+// each colour cannot be played from.
+void check_playable(const Board& b) {
+    if (!b.pieces(WHITE, KING) || !b.pieces(BLACK, KING)) throw TextError("FEN position needs a king of each colour");
+}
+
+void read_counter(const Tokens& fields, std::size_t index, auto& counter) {
+    if (index < fields.size() && is_all_digits(fields[index]) && fields[index].size() <= 5)
+        counter = static_cast<std::remove_reference_t<decltype(counter)>>(parse_long(fields[index]));
+}
+
+}  // namespace
+
+Board board_from_fen(const Tokens& fields, bool epd_fields_only) {
+    Board b = Board::empty();
+    if (fields.empty()) throw TextError("FEN needs a piece placement");
+    read_placement(b, fields[0]);
+    if (fields.size() > 1) {
+        b.set_to_move(std::tolower(static_cast<unsigned char>(fields[1][0])) == 'w' ? WHITE : BLACK);
+        for (int i = 0; i < 4; ++i) b.set_castle_right(i, false);
+        if (fields.size() > 2) {
+            for (char c : fields[2]) {
+                const int right = c == 'Q' ? WHITE_QUEENSIDE
+                                  : c == 'K' ? WHITE_KINGSIDE
+                                  : c == 'q' ? BLACK_QUEENSIDE
+                                  : c == 'k' ? BLACK_KINGSIDE
+                                             : -1;
+                if (right >= 0 && castling_fits(b, right)) b.set_castle_right(right, true);
+            }
+        }
+        if (fields.size() > 3 && fields[3].size() >= 2 && fields[3][0] != '-') {
+            const int file = fields[3][0] - 'a', rank = fields[3][1] - '1';
+            if (file >= 0 && file < 8 && rank >= 0 && rank < 8 && en_passant_fits(b, make_square(file, rank)))
+                b.set_ep_square(make_square(file, rank));
+        }
+        if (!epd_fields_only) {
+            read_counter(fields, 4, b.half_move_clock);
+            read_counter(fields, 5, b.move_number);
+        }
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (!castling_fits(b, i)) b.set_castle_right(i, false);
+    }
+    check_playable(b);
+    return b;
+}
+
+Board board_from_fen_text(std::string_view text, bool epd_fields_only) {
+    return board_from_fen(tokenize(text), epd_fields_only);
+}
+
+Board start_position() { return board_from_fen_text(START_FEN, false); }
+
+std::string to_fen(const Board& b) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const Kind k = b.kind_at(rank, file);
+            if (k == NULL_KIND) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += char('0' + empty);
+            empty = 0;
+            const char letter = to_char(k);
+            fen += b.color_at(rank, file) == WHITE ? letter : char(std::tolower(letter));
+        }
+        if (empty > 0) fen += char('0' + empty);
+        if (rank > 0) fen += '/';
+    }
+    fen += b.to_move == WHITE ? " w " : " b ";
+    std::string rights;
+    if (b.castle_flags & WHITE_KINGSIDE_RIGHT) rights += 'K';
+    if (b.castle_flags & WHITE_QUEENSIDE_RIGHT) rights += 'Q';
+    if (b.castle_flags & BLACK_KINGSIDE_RIGHT) rights += 'k';
+    if (b.castle_flags & BLACK_QUEENSIDE_RIGHT) rights += 'q';
+    fen += rights.empty() ? "-" : rights;
+    fen += ' ';
+    fen += b.ep_square ? square_name(b.ep_square) : "-";
+    fen += ' ' + std::to_string(b.half_move_clock) + ' ' + std::to_string(b.move_number);
+    return fen;
+}

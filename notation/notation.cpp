@@ -1,0 +1,178 @@
+#include "notation/notation.hpp"
+
+#include <cctype>
+#include <iostream>
+
+#include "board/apply.hpp"
+#include "movegen/genmoves.hpp"
+#include "notation/fen.hpp"
+#include "util/text_error.hpp"
+
+std::string to_coordinate(Move m) {
+    std::string text = square_name(m.from) + square_name(m.to);
+    if (m.promote != NULL_KIND) text += to_char(m.promote);
+    return text;
+}
+
+Move from_coordinate(const Board& b, std::string_view text) {
+    assert(text.size() >= 4);
+    const int from = ((text[0] - 'a') + 8 * (text[1] - '1')) & 63;
+    const int to = ((text[2] - 'a') + 8 * (text[3] - '1')) & 63;
+    Move m(from, to, b.side_to_move(), b.kind_on(from), b.kind_on(to), NULL_KIND, 0);
+    if (m.kind == PAWN) {
+        if (text.size() > 4) m.promote = to_kind(text[4]);
+        if (file_of(from) != file_of(to) && m.capture == NULL_KIND) m.en_passant = 1;
+    }
+    return m;
+}
+
+std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only) {
+    MoveList list;
+    generate_moves(b, list);
+    for (Move candidate : list) {
+        if (candidate != m) continue;
+        Board copy = b;
+        if (!legal_only || apply(copy, candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool is_castling(Move m) {
+    if (m.kind != KING) return false;
+    if (m.color == WHITE) return m.from == 4 && (m.to == 6 || m.to == 2);
+    return m.from == 60 && (m.to == 62 || m.to == 58);
+}
+
+}  // namespace
+
+std::string to_san(const Board& b, Move m) {
+    if (m == NULL_MOVE) return "<null>";
+    if (m.kind == NULL_KIND) return "<san?>";
+    if (is_castling(m)) return m.to == 6 || m.to == 62 ? "O-O" : "O-O-O";
+
+    std::string text;
+    if (m.kind != PAWN) text += to_char(m.kind);
+
+    bool use_file = false, use_rank = false;
+    MoveList list;
+    generate_moves(b, list);
+    for (Move rival : list) {
+        if (rival.from == m.from || rival.kind != m.kind || rival.to != m.to) continue;
+        if (rank_of(rival.from) == rank_of(m.from)) use_file = true;
+        if (file_of(rival.from) == file_of(m.from)) use_rank = true;
+        if (!use_file && !use_rank) use_file = true;
+    }
+    if (use_file || (m.kind == PAWN && m.is_capture())) text += char('a' + file_of(m.from));
+    if (use_rank) text += char('1' + rank_of(m.from));
+    if (m.is_capture()) text += 'x';
+    text += square_name(m.to);
+    if (m.promote != NULL_KIND) {
+        text += '=';
+        text += to_char(m.promote);
+    }
+
+    Board copy = b;
+    if (!apply(copy, m)) return text + " <illegal>";
+    if (in_check(copy, copy.side_to_move())) text += count_legal_moves(copy) > 0 ? '+' : '#';
+    return text;
+}
+
+namespace {
+
+[[noreturn]] void san_failure(const Board& b, std::string_view text) {
+    std::cerr << "Error parsing a SAN string: " << text << '\n' << to_display(b) << '\n';
+    throw TextError("from_san: failed parsing " + std::string(text));
+}
+
+// A reading cursor that answers "no" past the end of the text.
+struct Cursor {
+    std::string_view text;
+    std::size_t at = 0;
+
+    char peek() const { return at < text.size() ? text[at] : '\0'; }
+    bool take(char c) {
+        if (peek() != c || c == '\0') return false;
+        ++at;
+        return true;
+    }
+    bool at_file() const { return peek() >= 'a' && peek() <= 'h'; }
+    bool at_rank() const { return peek() >= '1' && peek() <= '8'; }
+};
+
+// Castling is read only where it is legal, so a bad record cannot move a king
+// onto an occupied square.
+Move castling_from_san(const Board& b, std::string_view text, bool kingside) {
+    const int home = b.to_move == WHITE ? 0 : 56;
+    const Move castle(home + 4, home + (kingside ? 6 : 2), b.side_to_move(), KING, NULL_KIND, NULL_KIND, 0);
+    const auto found = find_generated_move(b, castle, true);
+    if (!found || found->kind != KING) san_failure(b, text);
+    return *found;
+}
+
+}  // namespace
+
+Move from_san(const Board& b, std::string_view text) {
+    if (text.substr(0, 5) == "O-O-O") return castling_from_san(b, text, false);
+    if (text.substr(0, 3) == "O-O") return castling_from_san(b, text, true);
+
+    Cursor cursor{text};
+    Kind kind = PAWN;
+    if (std::isupper(static_cast<unsigned char>(cursor.peek()))) {
+        kind = to_kind(cursor.peek());
+        ++cursor.at;
+    }
+    bool capture = cursor.take('x');
+    int file = -1, rank = -1;
+    if (cursor.at_file()) file = cursor.text[cursor.at++] - 'a';
+    if (cursor.at_rank()) rank = cursor.text[cursor.at++] - '1';
+    capture = cursor.take('x') || capture;
+    int from_file = -1, from_rank = -1;
+    if (cursor.at_file()) {
+        from_file = file;
+        from_rank = rank;
+        capture = cursor.take('x') || capture;
+        file = cursor.text[cursor.at++] - 'a';
+        rank = cursor.at_rank() ? cursor.text[cursor.at++] - '1' : -1;
+    }
+    Kind promote = NULL_KIND;
+    if (cursor.take('=')) {
+        if (cursor.peek() == '\0') san_failure(b, text);
+        promote = to_kind(cursor.peek());
+        ++cursor.at;
+    }
+    if (file < 0 || rank < 0) san_failure(b, text);
+    const int target = make_square(file, rank);
+
+    // The first legal move in generation order that fits the text. The
+    // promotion must fit as well: a pawn reaching the last rank must say what
+    // it becomes, and no other move may carry a promotion.
+    MoveList list;
+    generate_moves(b, list);
+    for (Move candidate : list) {
+        if (candidate.kind != kind || int(candidate.to) != target || candidate.promote != promote) continue;
+        if (from_file >= 0 && file_of(candidate.from) != from_file) continue;
+        if (from_rank >= 0 && rank_of(candidate.from) != from_rank) continue;
+        Board copy = b;
+        if (!apply(copy, candidate)) continue;
+        if (capture && !candidate.is_capture()) san_failure(b, text);
+        return candidate;
+    }
+    san_failure(b, text);
+}
+
+std::string to_display(const Board& b) {
+    const std::string fen = to_fen(b);
+    std::string text = fen.substr(fen.find(' ') + 1) + '\n';
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            const Kind k = b.kind_at(rank, file);
+            const char letter = k == NULL_KIND ? '.' : to_char(k);
+            text += b.color_at(rank, file) == BLACK ? char(std::tolower(letter)) : letter;
+            if (file < 7) text += ' ';
+        }
+        if (rank > 0) text += '\n';
+    }
+    return text;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/board.hpp"
+
+// Coordinate notation: e2e4, e1g1 for castling, a7a8Q with an upper-case
+// promotion letter.
+std::string to_coordinate(Move m);
+
+// Builds a move from the first four characters (at least four are needed)
+// and, for a pawn, a promotion letter in the fifth. The squares are taken as
+// they are; whether the move can be played is not examined here.
+Move from_coordinate(const Board& b, std::string_view text);
+
+// The generated move equal to m (same squares and promotion), if any; with
+// legal_only it must also leave the mover's king safe.
+std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only);
+
+// Standard algebraic notation of m in position b: Nf3, exd5, e8=Q+, O-O.
+// Disambiguation looks at pseudo-legal moves; an illegal m is marked
+// " <illegal>" rather than refused.
+std::string to_san(const Board& b, Move m);
+
+// Reads a SAN move of position b. Throws TextError when the text names no
+// legal move (after reporting the text and the board on standard error).
+Move from_san(const Board& b, std::string_view text);
+
+// The board as text: a state line (side, rights, en passant, clocks) and
+// eight lines of pieces, rank 8 first, with no line end after the last.
+std::string to_display(const Board& b);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "board/board.hpp"
+#include "search/repetition.hpp"
+#include "search/time_control.hpp"
+#include "search/trans_table.hpp"
+
+inline constexpr int MATE = 20000;
+inline constexpr int MATE_BOUND = 19900;
+inline constexpr int INFINITE_SCORE = 30000;
+inline constexpr int ABORT_SCORE = 12345;
+
+// Thinking lines come in two layouts: the console's and the interface's.
+inline constexpr int CONSOLE_OUTPUT = 0;
+inline constexpr int XBOARD_OUTPUT = 2;
+
+// The engine's search: iterative deepening with aspiration windows around an
+// alpha-beta node search, a transposition table, the repetition table and the
+// clock. One Searcher lives for the whole program.
+class Searcher {
+public:
+    Searcher();
+
+    // The move to play in a game; charges the engine's clock. The position
+    // has a legal move.
+    Move choose_move(const Board& b);
+
+    // A fixed-depth analysis (BENCH, EPD); does not charge the clock.
+    Move analyze(const Board& b, int depth);
+
+    // The iterative-deepening loop; fills pv and returns the score of the
+    // last accepted iteration.
+    std::int16_t iterate(const Board& b, int max_depth, MoveList& pv);
+
+    // Back to the start-up state (NEW).
+    void reset();
+
+    void set_fixed_time(std::int32_t ms);
+    void set_fixed_depth(std::int32_t depth) { time_control.fixed_depth = depth; }
+
+    // Raises aborted once the deadline has passed.
+    void check_time();
+
+    TransTable trans_table;
+    RepetitionTable rt;
+    TimeControl time_control;
+    std::uint64_t deadline = 0;
+    bool aborted = false;
+    bool post = true;
+    std::uint64_t iteration_start = 0;
+    std::uint64_t qnodes = 0, nodes = 0;
+    std::uint64_t iter_nodes[100] = {};
+    std::uint64_t iter_time[100] = {};
+    std::uint64_t pv_hist[10] = {}, qpv_hist[10] = {};
+    std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
+                  lmr_count = 0;
+    std::uint64_t history[64][64] = {};
+    std::uint64_t history_max = 0;
+    std::uint64_t mate_history[64][64] = {};
+    std::uint64_t mate_history_max = 0;
+
+    // Where thinking lines and statistics go, and in which layout.
+    std::ostream* thinking_output = nullptr;
+    int output_mode = CONSOLE_OUTPUT;
+};

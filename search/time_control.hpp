@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
+
+// The clock settings made by LEVEL, ST, SD and TIME. -1 means unset.
+struct TimeControl {
+    std::int32_t mode = EXACT;
+    std::int32_t moves_ptc = -1;       // moves per period
+    std::int32_t time_ptc = -1;        // milliseconds per period
+    std::int32_t increment = -1;       // as LEVEL gave it; only printed
+    std::int32_t fixed_time = -1;      // milliseconds per move in EXACT mode
+    std::int32_t fixed_depth = -1;     // depth limit; <= 0 means none
+    std::int32_t time_remaining = -1;  // milliseconds on the engine's clock
+    std::int32_t moves_remaining = -1; // moves until the next period
+
+    // LEVEL moves time increment, with the time already in milliseconds.
+    void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);
+
+    // The milliseconds one search may take. A clock that was never set (a
+    // LEVEL without time and no TIME since) falls back to a fixed second.
+    std::int64_t allotment() const;
+
+    // Charges the engine's clock after a game move took elapsed milliseconds.
+    void charge(std::uint64_t elapsed);
+
+    // The DTC listing, one setting a line.
+    std::string to_text() const;
+};

@@ -1,0 +1,28 @@
+#include "search/trans_table.hpp"
+
+#include <algorithm>
+
+TransTable::TransTable() : entries(new TransEntry[SIZE]) {}
+
+TransTable::Probe TransTable::probe(std::uint64_t key) {
+    TransEntry& slot = slot_of(key);
+    const bool hit = slot.key == key && slot.bound != NO_ENTRY;
+    if (hit)
+        ++hits;
+    else
+        ++misses;
+    return {&slot, hit};
+}
+
+void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound) {
+    TransEntry& slot = slot_of(key);
+    if (move == NULL_MOVE && slot.key != 0) return;
+    ++stores;
+    if (slot.key != 0 && slot.key != key) ++overwrites;
+    slot = TransEntry{key, move, score, std::int8_t(std::clamp(depth, -128, 127)), bound};
+}
+
+void TransTable::clear() {
+    std::fill(entries.get(), entries.get() + SIZE, TransEntry{});
+    clear_counters();
+}

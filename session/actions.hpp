@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "board/board.hpp"
+#include "util/util.hpp"
+
+// The command actions, grouped by the file that holds them. Each takes the
+// whole token list (command name first); only QUIT returns false.
+
+// game_commands.cpp: the game and its settings.
+bool cmd_black(const Tokens& t);
+bool cmd_white(const Tokens& t);
+bool cmd_disp(const Tokens& t);
+bool cmd_dtc(const Tokens& t);
+bool cmd_fen(const Tokens& t);
+bool cmd_force(const Tokens& t);
+bool cmd_go(const Tokens& t);
+bool cmd_help(const Tokens& t);
+bool cmd_level(const Tokens& t);
+bool cmd_move(const Tokens& t);
+bool cmd_moves(const Tokens& t);
+bool cmd_new(const Tokens& t);
+bool cmd_playother(const Tokens& t);
+bool cmd_quit(const Tokens& t);
+bool cmd_sd(const Tokens& t);
+bool cmd_setboard(const Tokens& t);
+bool cmd_st(const Tokens& t);
+bool cmd_time(const Tokens& t);
+
+// debug_commands.cpp: checks of the board model.
+bool cmd_apply(const Tokens& t);
+bool cmd_attacks(const Tokens& t);
+bool cmd_div(const Tokens& t);
+bool cmd_hash(const Tokens& t);
+bool cmd_perft(const Tokens& t);
+bool cmd_testhashing(const Tokens& t);
+
+// search_commands.cpp: what needs the search and the evaluation.
+bool cmd_eval(const Tokens& t);
+bool cmd_bench(const Tokens& t);
+bool cmd_playself(const Tokens& t);
+
+// tool_commands.cpp: the developer tools.
+bool cmd_dumppawns(const Tokens& t);
+bool cmd_dumppgn(const Tokens& t);
+bool cmd_epd(const Tokens& t);
+bool cmd_genmstats(const Tokens& t);
+bool cmd_genpsq(const Tokens& t);
+
+// xboard.cpp: the interface protocol.
+bool cmd_xboard(const Tokens& t);
+bool cmd_protover(const Tokens& t);
+bool cmd_ping(const Tokens& t);
+bool cmd_ignored(const Tokens& t);
+
+// Shared by the actions: one-line error reports, in the form interfaces know.
+void report_error(const std::string& reason, const Tokens& t);
+
+// The first argument, or an error report (and nullptr) when it is missing.
+const std::string* required_argument(const Tokens& t);

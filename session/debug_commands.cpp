@@ -1,0 +1,56 @@
+#include <cinttypes>
+#include <cstdio>
+#include <iostream>
+
+#include "board/attacks.hpp"
+#include "movegen/genmoves.hpp"
+#include "movegen/perft.hpp"
+#include "session/actions.hpp"
+#include "session/session.hpp"
+#include "util/platform.hpp"
+
+bool cmd_attacks(const Tokens&) {
+    const Board& b = session().board;
+    std::cerr << attack_map_text(attacks(b, other(b.side_to_move())));
+    return true;
+}
+
+bool cmd_div(const Tokens& t) {
+    const std::string* depth = required_argument(t);
+    if (!depth) return true;
+    const long long plies = parse_long(*depth);
+    if (plies < 1) {
+        report_error("DIV needs a depth of at least 1", t);
+        return true;
+    }
+    div(session().board, int(std::min(plies, 64LL)), std::cerr);
+    return true;
+}
+
+bool cmd_hash(const Tokens&) {
+    std::printf("%" PRIu64 "\n", session().board.hash);
+    return true;
+}
+
+bool cmd_perft(const Tokens& t) {
+    const std::string* depth = required_argument(t);
+    if (!depth) return true;
+    const long long plies = parse_long(*depth);
+    if (plies < 0) {
+        report_error("PERFT needs a depth of at least 0", t);
+        return true;
+    }
+    const int d = int(std::min(plies, 64LL));
+    std::printf("Computing perft to depth %i...\n", d);
+    const std::uint64_t start = now_ms();
+    const std::uint64_t leaves = perft(session().board, d);
+    const std::uint64_t end = now_ms();
+    std::printf("moves = %" PRIu64 "\n", leaves);
+    std::printf("%.2f seconds elapsed.\n", double(end - start) / 1000.0);
+    return true;
+}
+
+bool cmd_testhashing(const Tokens&) {
+    std::printf("%i\n", test_hashing(session().board, 5, std::cout));
+    return true;
+}

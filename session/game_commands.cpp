@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "board/apply.hpp"
+#include "movegen/genmoves.hpp"
+#include "notation/fen.hpp"
+#include "notation/notation.hpp"
+#include "session/actions.hpp"
+#include "session/commands.hpp"
+#include "session/session.hpp"
+
+void report_error(const std::string& reason, const Tokens& t) {
+    std::string line;
+    for (const std::string& token : t) line += (line.empty() ? "" : " ") + token;
+    std::printf("Error (%s): %s\n", reason.c_str(), line.c_str());
+}
+
+const std::string* required_argument(const Tokens& t) {
+    if (t.size() >= 2) return &t[1];
+    report_error("missing argument", t);
+    return nullptr;
+}
+
+bool cmd_black(const Tokens&) {
+    session().board.set_to_move(BLACK);
+    session().engine_color = WHITE;
+    return true;
+}
+
+bool cmd_white(const Tokens&) {
+    session().board.set_to_move(WHITE);
+    session().engine_color = BLACK;
+    return true;
+}
+
+bool cmd_disp(const Tokens&) {
+    std::printf("%s\n", to_display(session().board).c_str());
+    return true;
+}
+
+bool cmd_dtc(const Tokens&) {
+    std::fputs(session().searcher.time_control.to_text().c_str(), stdout);
+    return true;
+}
+
+bool cmd_fen(const Tokens&) {
+    std::printf("%s\n", to_fen(session().board).c_str());
+    return true;
+}
+
+bool cmd_force(const Tokens&) {
+    session().engine_running = false;
+    return true;
+}
+
+bool cmd_go(const Tokens&) {
+    session().engine_color = session().board.side_to_move();
+    session().engine_running = true;
+    return true;
+}
+
+bool cmd_help(const Tokens&) {
+    std::fputs(help_text().c_str(), stdout);
+    return true;
+}
+
+namespace {
+
+// A number part of LEVEL's time, bounded so that the arithmetic cannot
+// overflow; the caller refuses the out-of-range total.
+long long bounded_number(const std::string& text) {
+    constexpr long long LIMIT = 1000000000;
+    return std::clamp(parse_long(text), -LIMIT, LIMIT);
+}
+
+// LEVEL's time: minutes, or minutes:seconds, in milliseconds.
+long long level_time_ms(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return bounded_number(text) * 60 * 1000;
+    const long long minutes = colon == 0 ? 0 : bounded_number(text.substr(0, colon));
+    return (minutes * 60 + bounded_number(text.substr(colon + 1))) * 1000;
+}
+
+}  // namespace
+
+bool cmd_level(const Tokens& t) {
+    if (t.size() < 4) {
+        report_error("LEVEL needs moves, time and increment", t);
+        return true;
+    }
+    if (!is_all_digits(t[1]) || t[1].size() > 9) {
+        report_error("LEVEL's moves must be a number", t);
+        return true;
+    }
+    const long long time_ms = level_time_ms(t[2]);
+    if (time_ms < 0 || time_ms > 0x7fffffffL) {
+        report_error("LEVEL's time is out of range", t);
+        return true;
+    }
+    session().searcher.time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
+                                              std::int32_t(bounded_number(t[3])));
+    return true;
+}
+
+namespace {
+
+// The move a player typed, if it is a move of the position: legal for MOVE
+// and USERMOVE, any generated move for APPLY. Anything else is answered
+// "Illegal move: " and changes nothing.
+std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
+    const std::string* text = required_argument(t);
+    if (!text) return std::nullopt;
+    std::optional<Move> m;
+    if (text->size() >= 4) m = find_generated_move(session().board, from_coordinate(session().board, *text), legal_only);
+    if (!m) std::printf("Illegal move: %s\n", text->c_str());
+    return m;
+}
+
+}  // namespace
+
+bool cmd_move(const Tokens& t) {
+    const std::optional<Move> m = typed_move(t, true);
+    if (!m) return true;
+    Session& s = session();
+    const bool applied = apply(s.board, *m);
+    assert(applied);
+    (void)applied;
+    s.searcher.rt.record_position(s.board);
+    const GameStatus status = game_status();
+    if (status != GAME_IN_PROGRESS) report_result(status);
+    return true;
+}
+
+bool cmd_apply(const Tokens& t) {
+    session().engine_running = false;
+    const std::optional<Move> m = typed_move(t, false);
+    if (m) apply(session().board, *m);
+    return true;
+}
+
+bool cmd_moves(const Tokens&) {
+    const Board& b = session().board;
+    MoveList list;
+    generate_moves(b, list);
+    for (Move m : list) std::printf("%s\n", to_san(b, m).c_str());
+    return true;
+}
+
+bool cmd_new(const Tokens&) {
+    Session& s = session();
+    s.board = start_position();
+    s.searcher.reset();
+    s.engine_color = BLACK;
+    s.engine_running = true;
+    return true;
+}
+
+bool cmd_playother(const Tokens&) {
+    session().engine_color = other(session().engine_color);
+    return true;
+}
+
+bool cmd_quit(const Tokens&) { return false; }
+
+bool cmd_sd(const Tokens& t) {
+    if (const std::string* depth = required_argument(t))
+        session().searcher.set_fixed_depth(std::int32_t(bounded_number(*depth)));
+    return true;
+}
+
+bool cmd_setboard(const Tokens& t) {
+    session().board = board_from_fen(Tokens(t.begin() + 1, t.end()), false);
+    return true;
+}
+
+bool cmd_st(const Tokens& t) {
+    if (const std::string* seconds = required_argument(t)) {
+        const long long value = parse_long(*seconds);
+        if (value < 0 || value > 2000000) {
+            report_error("ST's time is out of range", t);
+            return true;
+        }
+        session().searcher.set_fixed_time(std::int32_t(value * 1000));
+    }
+    return true;
+}
+
+bool cmd_time(const Tokens& t) {
+    if (const std::string* centiseconds = required_argument(t)) {
+        const long long value = parse_long(*centiseconds);
+        if (value < -200000000L || value > 200000000L) {
+            report_error("TIME is out of range", t);
+            return true;
+        }
+        session().searcher.time_control.time_remaining = std::int32_t(value * 10);
+    }
+    return true;
+}

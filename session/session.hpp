@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "board/board.hpp"
+#include "search/search.hpp"
+
+enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, GAME_DRAW = 3 };
+
+inline constexpr const char* REVISION_TEXT = "0.1";
+
+// Everything a command can change: the game, the searcher and the session's
+// modes. There is one, for the program's lifetime.
+struct Session {
+    Board board;
+    Searcher searcher;
+    Color engine_color = BLACK;
+    bool engine_running = false;
+    bool xboard_mode = false;
+    int output_mode = CONSOLE_OUTPUT;
+    bool poll_stdin_handle = false;
+    std::string prompt = "> ";
+    std::string program_name;
+};
+
+// The one session; built on first use, after the tables exist.
+Session& session();
+
+// Seeds the key generator, builds the tables and the session.
+void start_up(const char* program_name);
+
+// Reads and runs command lines until QUIT or the end of the input, and lets
+// the engine move while it is idle and on move.
+void run_session();
+
+// State of the game on the session's board.
+GameStatus game_status();
+
+// Writes the result line of a finished game and stops the engine.
+void report_result(GameStatus status);
+
+std::string banner_text();
+void print_prompt();

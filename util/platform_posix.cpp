@@ -1,0 +1,34 @@
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "util/platform.hpp"
+
+std::uint64_t now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000 + std::uint64_t(ts.tv_nsec) / 1000000;
+}
+
+void sleep_ms(int milliseconds) {
+    timespec ts{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+void make_standard_streams_unbuffered() {
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// A terminal and a pipe are both file descriptors here, so one poll serves
+// the console and the interface alike. Standard input is unbuffered, so no
+// byte can sit in a stdio buffer unseen by the poll.
+bool input_waiting(bool /*handle_polling*/) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, 0);
+    if (ready < 0) return true;
+    return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+}
