@@ -8,3 +8,5 @@ bash scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+# The Windows programs, cross-built and tested under wine.
+bash scripts/test_windows.sh
