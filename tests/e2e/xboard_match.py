@@ -84,7 +84,7 @@ def xboard_arguments(args, programs, workdir, pgn):
     """xboard's command line. Its short boolean flags take no value: a stray
     word would be read as a game file, and xboard then runs no match."""
     tarvold_init = "new\n" + (f"sd {args.depth}\n" if args.depth else "")
-    peer_init = "new\n" + (f"sd {args.peer_depth}\n" if args.peer_depth else "")
+    peer_init = "new\n" + ("random\n" if args.peer_random else "") + (f"sd {args.peer_depth}\n" if args.peer_depth else "")
     command = [
         programs["xboard"], "-noGUI", "-xexit", "-xponder", "-soundProgram", "",
         "-settingsFile", os.path.join(workdir, "xboardrc"), "-saveSettingsOnExit", "false",
@@ -207,6 +207,7 @@ def parse_arguments(argv):
     p.add_argument("--mps", type=int, default=40, help="moves per time control (default 40)")
     p.add_argument("--inc", type=float, help="increment in seconds per move (replaces --mps)")
     p.add_argument("--st", help="fixed time per move, minutes[:seconds] (replaces --tc)")
+    p.add_argument("--peer-random", action="store_true", help="let Fairy-Max vary its play (RANDOM)")
     p.add_argument("--pgn", help="also save the games here")
     p.add_argument("--timeout", type=int, default=1800, help="seconds before the match is abandoned")
     p.add_argument("--quiet", action="store_true", help="print only the score")
