@@ -17,7 +17,8 @@ constexpr std::size_t MAX_WORD_LENGTH = 256;
 // Tag values can hold long annotations; beyond this they are cut.
 constexpr std::size_t MAX_TAG_LENGTH = 1 << 16;
 
-bool is_blank(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)); }
+// White space as the C locale has it, without a library call per character.
+bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_glyph(std::string_view word) {
     constexpr std::string_view glyphs[] = {"=", "!", "?", "+=", "=+", "+/-", "-/+", "+-", "-+"};
