@@ -13,42 +13,34 @@ double score_of_chance(double x) { return std::log(x / (1 - x)) / 0.01182; }
 
 double number_or_zero(double x) { return std::isnan(x) ? 0 : x; }
 
+// One side's pieces of kind k: each at the owner's square index and at its
+// mirror; owner_won is the result code of that side winning.
+void count_side(PsqStats& stats, Bitboard pieces, int k, int flip_ranks, int result, int owner_won) {
+    for (Bitboard set = pieces; set;) {
+        const int q = pop_lowest(set) ^ flip_ranks;
+        for (int index : {q, q ^ 7}) {
+            stats.all[k][index] += 1;
+            if (result == owner_won) stats.win[k][index] += 1;
+            if (result == RESULT_DRAW) stats.draw[k][index] += 1;
+        }
+    }
+}
+
 }  // namespace
 
+// The weights enter two at a time: White's once per position, Black's once
+// per kind, 14 in all. So a position of a game White won adds 2 to
+// win_total, one of a game Black won adds 12.
 void PsqStats::count_position(const Board& b, int result) {
     total += 2;
     if (result == RESULT_WHITE_WON) win_total += 2;
     if (result == RESULT_DRAW) draw_total += 2;
     for (int k = PAWN; k <= KING; ++k) {
-        for (Bitboard set = b.pieces(WHITE, Kind(k)); set;) {
-            const int s = pop_lowest(set);
-            all[k][s] += 1;
-            all[k][s ^ 7] += 1;
-            if (result == RESULT_WHITE_WON) {
-                win[k][s] += 1;
-                win[k][s ^ 7] += 1;
-            }
-            if (result == RESULT_DRAW) {
-                draw[k][s] += 1;
-                draw[k][s ^ 7] += 1;
-            }
-        }
+        count_side(*this, b.pieces(WHITE, Kind(k)), k, 0, result, RESULT_WHITE_WON);
         total += 2;
         if (result == RESULT_BLACK_WON) win_total += 2;
         if (result == RESULT_DRAW) draw_total += 2;
-        for (Bitboard set = b.pieces(BLACK, Kind(k)); set;) {
-            const int t = pop_lowest(set) ^ 56;
-            all[k][t] += 1;
-            all[k][t ^ 7] += 1;
-            if (result == RESULT_BLACK_WON) {
-                win[k][t] += 1;
-                win[k][t ^ 7] += 1;
-            }
-            if (result == RESULT_DRAW) {
-                draw[k][t] += 1;
-                draw[k][t ^ 7] += 1;
-            }
-        }
+        count_side(*this, b.pieces(BLACK, Kind(k)), k, 56, result, RESULT_BLACK_WON);
     }
 }
 
