@@ -44,6 +44,28 @@ public:
     // Raises aborted once the deadline has passed.
     void check_time();
 
+    // One node: the table, the repetition path, the node body, the store.
+    std::int16_t search(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
+                        bool null_ok);
+
+    // The node body: draws, the horizon, the null move and the move loop.
+    std::int16_t search_node(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha,
+                             std::int16_t beta, bool null_ok);
+
+    // Sorts the moves best first: hash move, mates, captures, promotions,
+    // piece-square gain, history.
+    void order_moves(const Board& b, MoveList& list);
+
+    // The capture-only search at the horizon.
+    std::int16_t quiesce(const Board& b, int depth, int ply, std::int16_t alpha, std::int16_t beta);
+
+    // What the side making capture m gains on its square when both sides
+    // recapture with their least valuable piece and either may stop.
+    static int exchange(const Board& b, Move m);
+
+    // The side to move's least valuable capture onto square, or NULL_MOVE.
+    static Move least_valuable_capture(const Board& b, int square);
+
     TransTable trans_table;
     RepetitionTable rt;
     TimeControl time_control;
@@ -62,7 +84,19 @@ public:
     std::uint64_t mate_history[64][64] = {};
     std::uint64_t mate_history_max = 0;
 
+    // The best root move of the current iteration whose score is genuine; an
+    // interrupted first iteration plays it.
+    Move root_best = NULL_MOVE;
+    std::int16_t root_best_score = 0;
+
     // Where thinking lines and statistics go, and in which layout.
     std::ostream* thinking_output = nullptr;
     int output_mode = CONSOLE_OUTPUT;
+
+private:
+    Move first_legal_move(const Board& b);
+    void clear_statistics();
+    void print_header(const Board& b);
+    void print_thinking_line(const Board& b, int depth, int score, const MoveList& pv);
+    void print_statistics();
 };
