@@ -56,6 +56,13 @@ Eval::Eval(const Board& b) : board(b) {
         major_count[c] = piece_count[c][ROOK] + piece_count[c][QUEEN];
         minor_count[c] = piece_count[c][KNIGHT] + piece_count[c][BISHOP];
     }
+    endgame = is_endgame();
+}
+
+// The endgame begins when neither side has more than three pieces besides
+// pawns and king.
+int Eval::is_endgame() const {
+    return major_count[WHITE] + minor_count[WHITE] > 3 || major_count[BLACK] + minor_count[BLACK] > 3 ? 0 : 1;
 }
 
 bool Eval::is_dead_draw() const {
@@ -64,14 +71,14 @@ bool Eval::is_dead_draw() const {
 }
 
 int Eval::score() {
-    endgame = (major_count[WHITE] + minor_count[WHITE] > 3 || major_count[BLACK] + minor_count[BLACK] > 3) ? 0 : 1;
+    endgame = is_endgame();
     if (is_dead_draw()) return 0;
     const int total = white_terms() + draw_noise() % 5 - 2;
     return board.to_move == WHITE ? total : -total;
 }
 
 int Eval::white_terms() {
-    endgame = (major_count[WHITE] + minor_count[WHITE] > 3 || major_count[BLACK] + minor_count[BLACK] > 3) ? 0 : 1;
+    endgame = is_endgame();
     int total = (board.material[WHITE] - board.material[BLACK]) + (board.pst_sum[WHITE] - board.pst_sum[BLACK]);
     total += board.to_move == WHITE ? 10 : -10;
     total += mobility(WHITE) - mobility(BLACK);

@@ -34,12 +34,15 @@ struct Eval {
     int mobility(Color c) const;
     int pawn_score(Color c);
 
-private:
-    int pawn_structure(Color c) const;
+    // The piece terms of colour c, each from c's point of view.
     int rook_terms(Color c) const;
     int bishop_terms(Color c) const;
     int queen_terms(Color c) const;
     int king_terms(Color c) const;
+
+private:
+    int is_endgame() const;
+    int pawn_structure(Color c) const;
 };
 
 // The evaluation's noise: a linear congruential generator, state 1 at start-up

@@ -20,7 +20,11 @@ void PawnTable::store(Color c, std::uint64_t key, int score) {
     slot = PawnEntry{key, std::int16_t(score), true};
 }
 
-PawnTable& pawn_table() {
-    static PawnTable table;
-    return table;
-}
+namespace {
+
+// Built with the program, before main, so that no search pays for it.
+PawnTable the_pawn_table;
+
+}  // namespace
+
+PawnTable& pawn_table() { return the_pawn_table; }
