@@ -26,25 +26,6 @@ constexpr int NULL_MOVE_MIN_PIECES = 12;
 constexpr int FUTILITY_MARGIN = 300;
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;
 
-// History grows by 2^depth; from depth 31 on the increment stays at 2^31, so
-// no counter can come near overflowing.
-constexpr int HISTORY_DEPTH_CAP = 31;
-
-constexpr bool is_mate_score(int v) { return v > MATE_BOUND || v < -MATE_BOUND; }
-
-// Mate scores are stored as distances from the node, read back as distances
-// from the root.
-Score to_table(int v, int ply) {
-    if (v > MATE_BOUND) return Score(v + ply);
-    if (v < -MATE_BOUND) return Score(v - ply);
-    return Score(v);
-}
-
-Score from_table(int s, int ply) {
-    if (s > MATE_BOUND) return Score(s - ply);
-    if (s < -MATE_BOUND) return Score(s + ply);
-    return Score(s);
-}
 
 // Plays a capture for the exchange evaluator: the pieces move, the side to
 // move changes, nothing else matters and nothing is checked.
@@ -140,7 +121,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
         const TransEntry& entry = *probe.slot;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
             hash_move = entry.move;
-            const Score s = from_table(entry.score, ply);
+            const Score s = score_from_table(entry.score, ply);
             // The root needs a move to play, so only a table line that has
             // one ends the root search.
             if (entry.bound == EXACT_BOUND && (ply > 0 || hash_move != NULL_MOVE)) {
@@ -178,11 +159,11 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     if (!aborted) {
         assert(alpha <= beta);
         const Bound bound = v >= beta ? LOWER : v <= alpha ? UPPER : EXACT_BOUND;
-        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), to_table(v, ply), depth, bound);
+        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound);
         if (!pv.empty()) {
             const Move best = pv.at(0);
             std::uint64_t& cell = history[best.from][best.to];
-            cell += std::uint64_t{1} << std::clamp(depth, 0, HISTORY_DEPTH_CAP);
+            cell += history_increment(depth);
             history_max = std::max(history_max, cell);
             if (v > MATE_BOUND && depth < 100) {
                 std::uint64_t& mate_cell = mate_history[best.from][best.to];

@@ -13,6 +13,27 @@ inline constexpr int MATE_BOUND = 19900;
 inline constexpr int INFINITE_SCORE = 30000;
 inline constexpr int ABORT_SCORE = 12345;
 
+// Mate scores count plies from the root; the table keeps them as distances
+// from the node that stored them, so that another ply reads them back right.
+inline std::int16_t score_to_table(int v, int ply) {
+    if (v > MATE_BOUND) return std::int16_t(v + ply);
+    if (v < -MATE_BOUND) return std::int16_t(v - ply);
+    return std::int16_t(v);
+}
+
+inline std::int16_t score_from_table(int s, int ply) {
+    if (s > MATE_BOUND) return std::int16_t(s - ply);
+    if (s < -MATE_BOUND) return std::int16_t(s + ply);
+    return std::int16_t(s);
+}
+
+// A best move's history grows by 2^depth; from depth 31 on the increment
+// stays at 2^31, so no counter can come near overflowing.
+inline std::uint64_t history_increment(int depth) {
+    constexpr int CAP = 31;
+    return std::uint64_t{1} << (depth < 0 ? 0 : depth > CAP ? CAP : depth);
+}
+
 // Thinking lines come in two layouts: the console's and the interface's.
 inline constexpr int CONSOLE_OUTPUT = 0;
 inline constexpr int XBOARD_OUTPUT = 2;
