@@ -27,15 +27,41 @@ constexpr int FUTILITY_MARGIN = 300;
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;
 
 
-// Plays a capture for the exchange evaluator: the pieces move, the side to
-// move changes, nothing else matters and nothing is checked.
+// Plays a capture for the exchange evaluator: only the piece sets, the
+// occupancies and the side to move change; keys, sums and clocks are left as
+// they are, since nothing in the exchange reads them, and nothing is checked.
 void make_exchange_capture(Board& b, Move m) {
     const Color mover = b.side_to_move();
-    if (m.en_passant) b.clear_square(mover == WHITE ? m.to - 8 : m.to + 8);
-    b.clear_square(m.from);
-    b.clear_square(m.to);
-    b.set_piece(m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind), mover, m.to);
-    b.set_to_move(other(mover));
+    const Color them = other(mover);
+    const int from = m.from, to = m.to;
+    if (m.en_passant) {
+        const int taken = mover == WHITE ? to - 8 : to + 8;
+        const Bitboard bit = masks_0[taken];
+        b.by_color[them] &= ~bit;
+        b.by_kind[PAWN] &= ~bit;
+        b.occupied &= ~bit;
+        b.occupied_45 &= ~masks_45[taken];
+        b.occupied_90 &= ~masks_90[taken];
+        b.occupied_135 &= ~masks_135[taken];
+    } else if (m.capture != NULL_KIND) {
+        b.by_color[them] &= ~masks_0[to];
+        b.by_kind[m.capture] &= ~masks_0[to];
+    }
+    const Bitboard from_bit = masks_0[from];
+    b.by_color[mover] &= ~from_bit;
+    b.by_kind[m.kind] &= ~from_bit;
+    b.occupied &= ~from_bit;
+    b.occupied_45 &= ~masks_45[from];
+    b.occupied_90 &= ~masks_90[from];
+    b.occupied_135 &= ~masks_135[from];
+    const Kind placed = m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind);
+    b.by_color[mover] |= masks_0[to];
+    b.by_kind[placed] |= masks_0[to];
+    b.occupied |= masks_0[to];
+    b.occupied_45 |= masks_45[to];
+    b.occupied_90 |= masks_90[to];
+    b.occupied_135 |= masks_135[to];
+    b.to_move = std::int8_t(them);
 }
 
 // The value the side to move gains by starting the recaptures on square; it
@@ -228,6 +254,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         const Move m = list.moves[i];
         Board child = b;
         if (!apply(child, m)) continue;
+        trans_table.prefetch(child.hash);
         const bool gives_check = in_check(child, them);
         ++legal;
 

@@ -15,6 +15,8 @@ struct TransEntry {
     std::uint8_t bound = NO_ENTRY;
 };
 
+static_assert(sizeof(TransEntry) == 16);
+
 // One directly indexed slot per key: no buckets, no second probe. The table
 // is allocated once and never resized.
 class TransTable {
@@ -40,11 +42,17 @@ public:
 
     TransEntry& slot_of(std::uint64_t key) { return entries[key & (SIZE - 1)]; }
 
+    // Starts loading the slot of a key the search will probe soon.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&entries[key & (SIZE - 1)]); }
+
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t stores = 0;
     std::uint64_t overwrites = 0;
 
 private:
-    std::unique_ptr<TransEntry[]> entries;
+    struct FreeEntries {
+        void operator()(TransEntry* entries) const;
+    };
+    std::unique_ptr<TransEntry[], FreeEntries> entries;
 };
