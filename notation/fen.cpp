@@ -1,6 +1,7 @@
 #include "notation/fen.hpp"
 
 #include <cctype>
+#include <limits>
 
 #include "util/text_error.hpp"
 
@@ -65,9 +66,13 @@ void check_playable(const Board& b) {
     if (!b.pieces(WHITE, KING) || !b.pieces(BLACK, KING)) throw TextError("FEN position needs a king of each colour");
 }
 
-void read_counter(const Tokens& fields, std::size_t index, auto& counter) {
-    if (index < fields.size() && is_all_digits(fields[index]) && fields[index].size() <= 5)
-        counter = static_cast<std::remove_reference_t<decltype(counter)>>(parse_long(fields[index]));
+// A clock field is read when it is all digits and fits the board's counter;
+// anything else leaves the counter as it was.
+template <typename Counter>
+void read_counter(const Tokens& fields, std::size_t index, Counter& counter) {
+    if (index >= fields.size() || !is_all_digits(fields[index]) || fields[index].size() > 6) return;
+    const long long value = parse_long(fields[index]);
+    if (value <= std::numeric_limits<Counter>::max()) counter = Counter(value);
 }
 
 }  // namespace
