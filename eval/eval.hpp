@@ -40,7 +40,7 @@ struct Eval {
     int queen_terms(Color c) const;
     int king_terms(Color c) const;
 
-private:
+  private:
     int is_endgame() const;
     int pawn_structure(Color c) const;
 };

@@ -18,7 +18,7 @@ struct PawnEntry {
 // are allocated once, zero-filled, and never cleared; the counters cover both
 // colours and are never reset.
 class PawnTable {
-public:
+  public:
     static constexpr std::uint64_t SIZE = std::uint64_t{1} << 20;
 
     PawnTable();
@@ -34,7 +34,7 @@ public:
     std::uint64_t stores = 0;
     std::uint64_t overwrites = 0;
 
-private:
+  private:
     PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[c][key & (SIZE - 1)]; }
 
     std::unique_ptr<PawnEntry[]> entries[2];

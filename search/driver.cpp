@@ -20,7 +20,9 @@ constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
 constexpr int MAX_DEPTH = 100;
 
-double percent(std::uint64_t part, std::uint64_t whole) { return whole == 0 ? 0.0 : double(part) * 100.0 / double(whole); }
+double percent(std::uint64_t part, std::uint64_t whole) {
+    return whole == 0 ? 0.0 : double(part) * 100.0 / double(whole);
+}
 
 bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
@@ -78,7 +80,7 @@ void Searcher::print_statistics() {
     std::ostream& out = *thinking_output;
     out << std::fixed << std::setprecision(2);
     out << '\n';
-    auto histogram = [&out](const char* label, const std::uint64_t (&counts)[10]) {
+    auto histogram = [&out](const char* label, const std::uint64_t(&counts)[10]) {
         std::uint64_t total = 0;
         for (std::uint64_t c : counts) total += c;
         out << label;

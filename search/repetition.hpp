@@ -13,7 +13,7 @@
 // shifting back): no allocation per node, only when it grows, and it grows
 // without limit as a game gets longer.
 class RepetitionTable {
-public:
+  public:
     RepetitionTable() : slots(INITIAL_CAPACITY) {}
 
     void record_position(const Board& b) {
@@ -52,7 +52,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Slot {
         std::uint64_t key = 0;
         std::int32_t count = 0;

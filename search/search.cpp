@@ -26,7 +26,6 @@ constexpr int NULL_MOVE_MIN_PIECES = 12;
 constexpr int FUTILITY_MARGIN = 300;
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;
 
-
 // Plays a capture for the exchange evaluator: only the piece sets, the
 // occupancies and the side to move change; keys, sums and clocks are left as
 // they are, since nothing in the exchange reads them, and nothing is checked.
@@ -204,8 +203,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     return v;
 }
 
-Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta,
-                            bool null_ok) {
+Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok) {
     const Color us = b.side_to_move();
     const Color them = other(us);
 
@@ -230,7 +228,8 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         Board passed = b;
         passed.set_to_move(them);
         MoveList null_pv;
-        const Score v = Score(-search(passed, depth - reduction - 1, ply, null_pv, Score(-beta), Score(-beta + 1), false));
+        const Score v =
+            Score(-search(passed, depth - reduction - 1, ply, null_pv, Score(-beta), Score(-beta + 1), false));
         if (aborted) return ABORT_SCORE;
         if (v >= beta) {
             ++null_count;

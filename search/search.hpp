@@ -42,7 +42,7 @@ inline constexpr int XBOARD_OUTPUT = 2;
 // alpha-beta node search, a transposition table, the repetition table and the
 // clock. One Searcher lives for the whole program.
 class Searcher {
-public:
+  public:
     Searcher();
 
     // The move to play in a game; charges the engine's clock. The position
@@ -70,8 +70,8 @@ public:
                         bool null_ok);
 
     // The node body: draws, the horizon, the null move and the move loop.
-    std::int16_t search_node(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha,
-                             std::int16_t beta, bool null_ok);
+    std::int16_t search_node(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
+                             bool null_ok);
 
     // Sorts the moves best first: hash move, mates, captures, promotions,
     // piece-square gain, history.
@@ -114,7 +114,7 @@ public:
     std::ostream* thinking_output = nullptr;
     int output_mode = CONSOLE_OUTPUT;
 
-private:
+  private:
     Move first_legal_move(const Board& b);
     void clear_statistics();
     void print_header(const Board& b);

@@ -20,7 +20,7 @@ static_assert(sizeof(TransEntry) == 16);
 // One directly indexed slot per key: no buckets, no second probe. The table
 // is allocated once and never resized.
 class TransTable {
-public:
+  public:
     static constexpr std::uint64_t SIZE = std::uint64_t{1} << 22;
 
     TransTable();
@@ -50,7 +50,7 @@ public:
     std::uint64_t stores = 0;
     std::uint64_t overwrites = 0;
 
-private:
+  private:
     struct FreeEntries {
         void operator()(TransEntry* entries) const;
     };

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "board/apply.hpp"
-
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"

@@ -67,12 +67,9 @@ TEST(EvalScore, DeadDrawMaterial) {
         const char* fen;
         bool dead;
     } cases[] = {
-        {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", true},
-        {"8/8/4k3/8/8/3K4/8/6N1 w - - 0 1", true},
-        {"8/8/4k3/8/8/3K4/8/6b1 b - - 0 1", true},
-        {"8/8/2n1k3/8/8/3K4/8/6B1 w - - 0 1", true},
-        {"8/8/4k3/8/8/3K4/8/5NN1 w - - 0 1", false},
-        {"8/8/4k3/8/8/3K4/7P/8 w - - 0 1", false},
+        {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", true},     {"8/8/4k3/8/8/3K4/8/6N1 w - - 0 1", true},
+        {"8/8/4k3/8/8/3K4/8/6b1 b - - 0 1", true},   {"8/8/2n1k3/8/8/3K4/8/6B1 w - - 0 1", true},
+        {"8/8/4k3/8/8/3K4/8/5NN1 w - - 0 1", false}, {"8/8/4k3/8/8/3K4/7P/8 w - - 0 1", false},
         {"8/8/4k3/8/8/3K4/8/7R w - - 0 1", false},
     };
     for (const auto& c : cases) {
@@ -124,8 +121,8 @@ TEST(EvalScore, PieceTerms) {
         {"queen behind one pawn", "4k3/8/8/8/8/3P4/8/3QK3 w - - 0 1", queens, WHITE, 10},
         // Kings: castling markers and rights, then the table of the phase.
         {"middle-game king at home with rights", START_FEN, kings, WHITE, 10},
-        {"middle-game king on g1 without rights", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w - - 0 1", kings,
-         WHITE, 40},
+        {"middle-game king on g1 without rights", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w - - 0 1", kings, WHITE,
+         40},
         {"endgame king on e5", "8/8/8/4K3/8/8/8/k7 w - - 0 1", kings, WHITE, 60},
         {"endgame king in a corner", "8/8/8/4K3/8/8/8/k7 w - - 0 1", kings, BLACK, 0},
         {"endgame black king on d4", "8/8/8/8/3k4/8/8/K7 b - - 0 1", kings, BLACK, 60},

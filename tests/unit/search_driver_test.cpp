@@ -121,9 +121,9 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
         EXPECT_EQ(lines[5], "");
         EXPECT_TRUE(std::regex_match(lines[6], std::regex("pv hist: ([0-9]+\\.[0-9]{2}% ){10}"))) << lines[6];
         EXPECT_TRUE(std::regex_match(lines[7], std::regex("qpv hist: ([0-9]+\\.[0-9]{2}% ){10}"))) << lines[7];
-        EXPECT_TRUE(std::regex_match(
-            lines[8], std::regex("tt hit rate [0-9]+\\.[0-9]{2}%, coll rate [0-9]+\\.[0-9]{2}%, ph hit "
-                                 "[0-9]+\\.[0-9]{2}%, ph coll [0-9]+\\.[0-9]{2}%, asp: [0-9]+")))
+        EXPECT_TRUE(std::regex_match(lines[8],
+                                     std::regex("tt hit rate [0-9]+\\.[0-9]{2}%, coll rate [0-9]+\\.[0-9]{2}%, ph hit "
+                                                "[0-9]+\\.[0-9]{2}%, ph coll [0-9]+\\.[0-9]{2}%, asp: [0-9]+")))
             << lines[8];
         EXPECT_TRUE(std::regex_match(
             lines[9], std::regex("null: [0-9]+, ext: [0-9]+ rzr: 0, fut: [0-9]+, xft: [0-9]+, lmr: 0(\\? knps\\.)?")))
