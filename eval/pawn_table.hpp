@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/types.hpp"
+#include "eval/table_memory.hpp"
 
 // One cached pawn-structure score.
 struct PawnEntry {
@@ -37,7 +38,7 @@ class PawnTable {
   private:
     PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[c][key & (SIZE - 1)]; }
 
-    std::unique_ptr<PawnEntry[]> entries[2];
+    std::unique_ptr<PawnEntry[], TableMemoryDeleter> entries[2];
 };
 
 // The one pawn table; it lives from start-up to exit.

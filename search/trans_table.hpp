@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/move.hpp"
+#include "eval/table_memory.hpp"
 
 enum Bound : std::uint8_t { NO_ENTRY = 0, LOWER = 1, UPPER = 2, EXACT_BOUND = 3 };
 
@@ -51,8 +52,5 @@ class TransTable {
     std::uint64_t overwrites = 0;
 
   private:
-    struct FreeEntries {
-        void operator()(TransEntry* entries) const;
-    };
-    std::unique_ptr<TransEntry[], FreeEntries> entries;
+    std::unique_ptr<TransEntry[], TableMemoryDeleter> entries;
 };
