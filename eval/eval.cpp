@@ -9,19 +9,6 @@ std::uint32_t noise = 1;
 
 constexpr Bitboard file_mask(int file) { return FILE_A << file; }
 
-// Counts squares without a library call where the processor has no
-// population-count instruction to offer the compiler.
-inline int count_squares(Bitboard x) {
-#if defined(__POPCNT__)
-    return __builtin_popcountll(x);
-#else
-    x = x - ((x >> 1) & 0x5555555555555555ULL);
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return int((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
 // Counting by walking the set is cheaper for the few pieces of one kind.
 inline int count_few(Bitboard x) {
     int n = 0;
@@ -128,14 +115,14 @@ int Eval::mobility(Color c) const {
     const Bitboard own = board.by_color[c];
     int squares = 0;
     for (Bitboard set = own & board.by_kind[ROOK]; set;)
-        squares += ROOK_MOBILITY * count_squares(rank_file_lines(board, pop_lowest(set)));
+        squares += ROOK_MOBILITY * pop_count(rank_file_lines(board, pop_lowest(set)));
     for (Bitboard set = own & board.by_kind[KNIGHT]; set;)
-        squares += KNIGHT_MOBILITY * count_squares(knight_attacks[pop_lowest(set)]);
+        squares += KNIGHT_MOBILITY * pop_count(knight_attacks[pop_lowest(set)]);
     for (Bitboard set = own & board.by_kind[BISHOP]; set;)
-        squares += BISHOP_MOBILITY * count_squares(diagonal_lines(board, pop_lowest(set)));
+        squares += BISHOP_MOBILITY * pop_count(diagonal_lines(board, pop_lowest(set)));
     for (Bitboard set = own & board.by_kind[QUEEN]; set;) {
         const int s = pop_lowest(set);
-        squares += QUEEN_MOBILITY * count_squares(rank_file_lines(board, s) | diagonal_lines(board, s));
+        squares += QUEEN_MOBILITY * pop_count(rank_file_lines(board, s) | diagonal_lines(board, s));
     }
     return squares;
 }
