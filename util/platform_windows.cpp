@@ -70,7 +70,7 @@ std::uint64_t now_ms() {
     return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
 }
 
-void sleep_ms(int milliseconds) {
+void idle_pause(int milliseconds) {
     Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0);
 }
 
