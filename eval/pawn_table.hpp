@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "board/types.hpp"
-#include "eval/table_memory.hpp"
+#include "util/table_memory.hpp"
 
 // One cached pawn-structure score.
 struct PawnEntry {

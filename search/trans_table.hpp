@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "board/move.hpp"
-#include "eval/table_memory.hpp"
+#include "util/table_memory.hpp"
 
 enum Bound : std::uint8_t { NO_ENTRY = 0, LOWER = 1, UPPER = 2, EXACT_BOUND = 3 };
 

@@ -1,6 +1,9 @@
-#include "eval/table_memory.hpp"
+#include "util/table_memory.hpp"
 
 #include <cstdlib>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 #include <new>
 
 #if defined(__linux__)
@@ -15,7 +18,11 @@ constexpr std::size_t TABLE_ALIGNMENT = std::size_t{2} << 20;
 
 void* allocate_table_memory(std::size_t bytes) {
     const std::size_t rounded = (bytes + TABLE_ALIGNMENT - 1) / TABLE_ALIGNMENT * TABLE_ALIGNMENT;
+#if defined(_WIN32)
+    void* memory = _aligned_malloc(rounded, TABLE_ALIGNMENT);
+#else
     void* memory = std::aligned_alloc(TABLE_ALIGNMENT, rounded);
+#endif
     if (!memory) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(memory, rounded, MADV_HUGEPAGE);
@@ -23,4 +30,10 @@ void* allocate_table_memory(std::size_t bytes) {
     return memory;
 }
 
-void free_table_memory(void* memory) { std::free(memory); }
+void free_table_memory(void* memory) {
+#if defined(_WIN32)
+    _aligned_free(memory);
+#else
+    std::free(memory);
+#endif
+}
