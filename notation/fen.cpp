@@ -1,6 +1,8 @@
 #include "notation/fen.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "util/text_error.hpp"
 
@@ -65,9 +67,11 @@ void check_playable(const Board& b) {
     if (!b.pieces(WHITE, KING) || !b.pieces(BLACK, KING)) throw TextError("FEN position needs a king of each colour");
 }
 
-void read_counter(const Tokens& fields, std::size_t index, auto& counter) {
-    if (index < fields.size() && is_all_digits(fields[index]) && fields[index].size() <= 5)
-        counter = static_cast<std::remove_reference_t<decltype(counter)>>(parse_long(fields[index]));
+// A counter too large for its field reads as the field's largest value.
+template <typename Counter>
+void read_counter(const Tokens& fields, std::size_t index, Counter& counter) {
+    if (index < fields.size() && is_all_digits(fields[index]))
+        counter = Counter(std::min<long long>(parse_long(fields[index]), std::numeric_limits<Counter>::max()));
 }
 
 }  // namespace

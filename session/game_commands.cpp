@@ -21,14 +21,28 @@ const std::string* required_argument(const Tokens& t) {
     return nullptr;
 }
 
+namespace {
+
+// The en-passant square belongs to the double step just made, so it lapses
+// when the move is handed to the other side by hand: the capture it offers
+// would take whatever stands behind the square.
+void hand_move_to(Color side) {
+    Board& b = session().board;
+    if (b.side_to_move() == side) return;
+    b.set_to_move(side);
+    b.set_ep_square(0);
+}
+
+}  // namespace
+
 bool cmd_black(const Tokens&) {
-    session().board.set_to_move(BLACK);
+    hand_move_to(BLACK);
     session().engine_color = WHITE;
     return true;
 }
 
 bool cmd_white(const Tokens&) {
-    session().board.set_to_move(WHITE);
+    hand_move_to(WHITE);
     session().engine_color = BLACK;
     return true;
 }
@@ -131,10 +145,18 @@ bool cmd_move(const Tokens& t) {
     return true;
 }
 
+// Any generated move is played, even one that leaves the king attacked;
+// only a castling that crosses an attacked square cannot be, since apply
+// refuses it before the king and rook have moved.
 bool cmd_apply(const Tokens& t) {
     session().engine_running = false;
     const std::optional<Move> m = typed_move(t, false);
-    if (m) apply(session().board, *m);
+    if (!m) return true;
+    Board after = session().board;
+    if (apply(after, *m) || !(is_kingside_castle(*m) || is_queenside_castle(*m)))
+        session().board = after;
+    else
+        std::printf("Illegal move: %s\n", t[1].c_str());
     return true;
 }
 
