@@ -137,7 +137,8 @@ void check_move_texts(const Board& b) {
         Board after = b;
         const std::string san = to_san(b, m);
         if (!apply(after, m)) {
-            FUZZ_CHECK(san.ends_with(" <illegal>"));
+            // Castling is written bare, whether it can be played or not.
+            FUZZ_CHECK(san.ends_with(" <illegal>") || san.starts_with("O-O"));
             continue;
         }
         ++legal;

@@ -149,14 +149,15 @@ bool cmd_move(const Tokens& t) {
 // only a castling that crosses an attacked square cannot be, since apply
 // refuses it before the king and rook have moved.
 bool cmd_apply(const Tokens& t) {
-    session().engine_running = false;
     const std::optional<Move> m = typed_move(t, false);
     if (!m) return true;
     Board after = session().board;
-    if (apply(after, *m) || !(is_kingside_castle(*m) || is_queenside_castle(*m)))
-        session().board = after;
-    else
+    if (!apply(after, *m) && (is_kingside_castle(*m) || is_queenside_castle(*m))) {
         std::printf("Illegal move: %s\n", t[1].c_str());
+        return true;
+    }
+    session().board = after;
+    session().engine_running = false;
     return true;
 }
 
