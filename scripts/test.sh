@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release engine with its tests and runs
+# every test. Nothing is interactive, so it runs the same with CI=true.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
