@@ -74,7 +74,8 @@ void fresh_session() {
     s.poll_stdin_handle = false;
 }
 
-// Commands that would block, search, or read and write files.
+// Commands that would block, search, or read and write files. NEW is
+// replaced by the fresh session (see run_line).
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded : {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD",
@@ -120,6 +121,13 @@ bool run_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
     const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    if (name == "NEW") {
+        // NEW's cost is clearing the transposition table, which no input
+        // reaches; its other effects are the fresh session's.
+        fresh_session();
+        session().engine_running = true;
+        return true;
+    }
 
     const Snapshot before = snapshot();
     clear_output();

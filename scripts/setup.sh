@@ -13,6 +13,8 @@ PACKAGES=(
     libboost-dev
     libgtest-dev
     python3
+    clang
+    libclang-rt-dev
 )
 
 missing=()

@@ -8,3 +8,8 @@ bash scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# a short run of every fuzz target (about twenty seconds each).
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh
