@@ -1,6 +1,5 @@
 #include "notation/fen.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -67,11 +66,13 @@ void check_playable(const Board& b) {
     if (!b.pieces(WHITE, KING) || !b.pieces(BLACK, KING)) throw TextError("FEN position needs a king of each colour");
 }
 
-// A counter too large for its field reads as the field's largest value.
+// A clock field is read when it is all digits and fits the board's counter;
+// anything else leaves the counter as it was.
 template <typename Counter>
 void read_counter(const Tokens& fields, std::size_t index, Counter& counter) {
-    if (index < fields.size() && is_all_digits(fields[index]))
-        counter = Counter(std::min<long long>(parse_long(fields[index]), std::numeric_limits<Counter>::max()));
+    if (index >= fields.size() || !is_all_digits(fields[index]) || fields[index].size() > 6) return;
+    const long long value = parse_long(fields[index]);
+    if (value <= std::numeric_limits<Counter>::max()) counter = Counter(value);
 }
 
 }  // namespace

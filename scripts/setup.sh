@@ -13,6 +13,9 @@ PACKAGES=(
     libboost-dev
     libgtest-dev
     python3
+    xboard
+    xvfb
+    fairymax
     clang
     libclang-rt-dev
 )

@@ -12,12 +12,21 @@ A transcript is a text file of lines:
   %raw       (first line) compare standard output as written, prompts and
              banner included; otherwise the banner is dropped and the "> "
              prompts are taken off the starts of lines
-All input is sent at once and the input is then closed; the engine must
-stop by itself (QUIT or the end of the input).
+  ...        any number of standard-output lines (as few as let the next
+             expected line match)
+  %wait regex  hold back the input that follows until a standard-output
+             line matching the regular expression has appeared (the engine
+             moves only while no input is waiting); not an expected line
+Without %wait all input is sent at once; in either case the input is then
+closed and the engine must stop by itself (QUIT or the end of the input).
 """
 import re
 import subprocess
 import sys
+import threading
+import time
+
+WAIT_SECONDS = 120
 
 BANNER_LINES = 4
 PROMPT = "> "
@@ -31,6 +40,10 @@ def parse(path):
                 raw = True
             elif line.startswith("#") or line == "":
                 continue
+            elif line == "...":
+                out.append(("any", "", number))
+            elif line.startswith("%wait "):
+                sent.append(("wait", line[len("%wait "):], number))
             elif line.startswith("> "):
                 sent.append(line[2:])
             elif line == ">":
@@ -66,15 +79,78 @@ def clean_stdout(text, raw):
     return cleaned
 
 
+def strip_prompts(line):
+    while line.startswith(PROMPT):
+        line = line[len(PROMPT):]
+    return line
+
+
+def run_paced(engine, sent):
+    """Sends the input piece by piece, waiting for the lines %wait names."""
+    proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    chunks = {"out": [], "err": []}
+
+    def drain(stream, key):
+        for data in iter(lambda: stream.read1(4096), b""):
+            chunks[key].append(data)
+
+    readers = [threading.Thread(target=drain, args=(proc.stdout, "out"), daemon=True),
+               threading.Thread(target=drain, args=(proc.stderr, "err"), daemon=True)]
+    for r in readers:
+        r.start()
+    problems, seen = [], 0
+    for item in sent:
+        if isinstance(item, str):
+            proc.stdin.write((item + "\n").encode())
+            proc.stdin.flush()
+            continue
+        _, pattern, number = item
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            lines = b"".join(chunks["out"]).decode(errors="replace").replace("\r\n", "\n").split("\n")[:-1]
+            found = next((i for i in range(seen, len(lines)) if re.fullmatch(pattern, strip_prompts(lines[i]))), None)
+            if found is not None:
+                seen = found + 1
+                break
+            if proc.poll() is not None or time.monotonic() > deadline:
+                problems.append(f"line {number}: no output line matched {pattern!r}")
+                break
+            time.sleep(0.02)
+        if problems:
+            break
+    try:
+        proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    proc.wait(timeout=600)
+    for r in readers:
+        r.join()
+    text = {k: b"".join(v).decode(errors="replace") for k, v in chunks.items()}
+    return text["out"], text["err"], proc.returncode, problems
+
+
+def matches(how, want, got):
+    return got is not None and (got == want if how == "eq" else re.fullmatch(want, got) is not None)
+
+
 def compare(kind, expected, actual):
     problems = []
-    for i, (how, want, number) in enumerate(expected):
+    i = 0
+    for n, (how, want, number) in enumerate(expected):
+        if how == "any":
+            following = expected[n + 1] if n + 1 < len(expected) else None
+            if following is None:
+                i = len(actual)
+            else:
+                while i < len(actual) and not matches(following[0], following[1], actual[i]):
+                    i += 1
+            continue
         got = actual[i] if i < len(actual) else None
-        ok = got is not None and (got == want if how == "eq" else re.fullmatch(want, got) is not None)
-        if not ok:
+        if not matches(how, want, got):
             problems.append(f"line {number}: {kind} expected {want!r}, got {got!r}")
-    if len(actual) > len(expected):
-        problems.append(f"{kind}: {len(actual) - len(expected)} unexpected line(s), first {actual[len(expected)]!r}")
+        i += 1
+    if len(actual) > i:
+        problems.append(f"{kind}: {len(actual) - i} unexpected line(s), first {actual[i]!r}")
     return problems
 
 
@@ -83,15 +159,19 @@ def main():
         sys.exit("usage: run_transcript.py ENGINE TRANSCRIPT")
     engine, path = sys.argv[1], sys.argv[2]
     sent, out, err, raw = parse(path)
-    run = subprocess.run([engine], input="".join(s + "\n" for s in sent), capture_output=True,
-                         text=True, timeout=600)
-    stdout = clean_stdout(run.stdout.replace("\r\n", "\n"), raw)
-    stderr = run.stderr.replace("\r\n", "\n").split("\n")
+    if all(isinstance(item, str) for item in sent):
+        run = subprocess.run([engine], input="".join(s + "\n" for s in sent), capture_output=True,
+                             text=True, timeout=600)
+        raw_out, raw_err, status, problems = run.stdout, run.stderr, run.returncode, []
+    else:
+        raw_out, raw_err, status, problems = run_paced(engine, sent)
+    stdout = clean_stdout(raw_out.replace("\r\n", "\n"), raw)
+    stderr = raw_err.replace("\r\n", "\n").split("\n")
     if stderr and stderr[-1] == "":
         stderr.pop()
-    problems = compare("stdout", out, stdout) + compare("stderr", err, stderr)
-    if run.returncode != 0:
-        problems.append(f"exit status {run.returncode}")
+    problems += compare("stdout", out, stdout) + compare("stderr", err, stderr)
+    if status != 0:
+        problems.append(f"exit status {status}")
     if problems:
         print(f"{path}: {len(problems)} problem(s)")
         for p in problems[:20]:

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Plays Tarvold against Fairy-Max under Debian's xboard, headless under Xvfb,
+and checks how every game ended.
+
+xboard runs in match mode with its claim testing on and mate detection left
+to the engines, so a wrong result claim, an illegal move or a lost flag by
+Tarvold forfeits the game and shows in the saved PGN. A game counts as
+regular when it ends by mate, stalemate, repetition, the fifty-move rule,
+insufficient material or a resignation by the peer.
+
+  xboard_match.py ENGINE                 two games at a fixed depth (the test)
+  xboard_match.py ENGINE --games 20 --tc 1 --inc 1
+                                         a match at a time control
+Exit status: 0 when every game ended regularly, 1 when one did not, 77 when
+xboard, Xvfb or Fairy-Max is not installed (the test then counts as skipped).
+"""
+import argparse
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP_STATUS = 77
+GAME_DIRS = ["/usr/games", "/usr/local/games"]  # Debian puts xboard and the engines here
+ENGINE_NAME = "Tarvold"
+PEER_NAME = "Fairy-Max"
+
+
+def find_program(name):
+    path = os.environ.get("PATH", "") + os.pathsep + os.pathsep.join(GAME_DIRS)
+    return shutil.which(name, path=path)
+
+
+def find_peers():
+    """The programs the match needs, or the names of those missing."""
+    found = {name: find_program(name) for name in ("xboard", "Xvfb", "fairymax")}
+    missing = [name for name, path in found.items() if path is None]
+    return found, missing
+
+
+class VirtualDisplay:
+    """An Xvfb server on a display number of its own choosing: xboard needs a
+    display even with its GUI switched off."""
+
+    def __init__(self, xvfb):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+def engine_command(path):
+    path = os.path.abspath(path)
+    return f'"{path}"' if " " in path else path
+
+
+def xboard_arguments(args, programs, workdir, pgn):
+    """xboard's command line. Its short boolean flags take no value: a stray
+    word would be read as a game file, and xboard then runs no match."""
+    tarvold_init = "new\n" + (f"sd {args.depth}\n" if args.depth else "")
+    peer_init = "new\n" + ("random\n" if args.peer_random else "") + (f"sd {args.peer_depth}\n" if args.peer_depth else "")
+    command = [
+        programs["xboard"], "-noGUI", "-xexit", "-xponder", "-soundProgram", "",
+        "-settingsFile", os.path.join(workdir, "xboardrc"), "-saveSettingsOnExit", "false",
+        "-mg", str(args.games),
+        "-fcp", engine_command(args.engine), "-fd", workdir, "-fn", ENGINE_NAME, "-firstInitString", tarvold_init,
+        "-scp", programs["fairymax"], "-sd", workdir, "-sn", PEER_NAME, "-secondInitString", peer_init,
+        # Fairy-Max sometimes stops answering after "computer": it is not told.
+        "-secondComputerString", "",
+        "-testClaims", "true", "-checkMates", "false",
+        "-sgf", pgn, "-debug", "-nameOfDebugFile", os.path.join(workdir, "xboard.debug"),
+    ]
+    if args.st:
+        command += ["-st", args.st]
+    else:
+        command += ["-tc", args.tc, "-inc", str(args.inc)] if args.inc is not None else ["-tc", args.tc, "-mps",
+                                                                                          str(args.mps)]
+    return command
+
+
+def read_games(text):
+    """The games of a PGN text: tags, the comment that gives the termination
+    and the result."""
+    games = []
+    for chunk in re.split(r"\n(?=\[Event )", text.strip()):
+        if not chunk.strip():
+            continue
+        tags = dict(re.findall(r'^\[(\w+) "(.*)"\]$', chunk, re.M))
+        movetext = "\n".join(line for line in chunk.split("\n") if not line.startswith("["))
+        result = re.search(r"(1-0|0-1|1/2-1/2|\*)\s*$", movetext)
+        comments = re.findall(r"\{([^}]*)\}", movetext)
+        plies = len(re.findall(r"(?<![\w{/.+-])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=?[QRBN])?|O-O(?:-O)?)[+#]?",
+                               re.sub(r"\{[^}]*\}", "", movetext)))
+        games.append({"tags": tags, "result": result.group(1) if result else "*",
+                      "termination": comments[-1].strip() if comments else "", "plies": plies})
+    return games
+
+
+IRREGULAR = re.compile(r"false|illegal|invalid|forfeit|on time|exit|crash|abort|disconnect|stalled", re.I)
+REGULAR = [
+    ("mate", re.compile(r"mates|checkmate", re.I)),
+    ("stalemate", re.compile(r"stalemate", re.I)),
+    ("repetition", re.compile(r"repetition|repeat", re.I)),
+    ("fifty-move rule", re.compile(r"50.move|fifty", re.I)),
+    ("insufficient material", re.compile(r"insufficient|bare king", re.I)),
+]
+
+
+def judge(game):
+    """(regular, description) for one game. Tarvold's draw claim reads just
+    "Draw": xboard has tested it, so it stands for repetition or the rule."""
+    result, why = game["result"], game["termination"]
+    tags = game["tags"]
+    peer_color = "White" if tags.get("White") == PEER_NAME else "Black"
+    if result == "*":
+        return False, f"unfinished ({why})"
+    if IRREGULAR.search(why):
+        return False, why
+    if re.search(r"resign", why, re.I):
+        resigner_lost = result == ("0-1" if peer_color == "White" else "1-0")
+        return (resigner_lost, f"{PEER_NAME} resigns" if resigner_lost else f"{ENGINE_NAME} resigns ({why})")
+    for kind, pattern in REGULAR:
+        if pattern.search(why):
+            decisive = kind == "mate"
+            if decisive != (result != "1/2-1/2"):
+                return False, f"{why} with result {result}"
+            return True, kind
+    if why == "Draw" and result == "1/2-1/2":
+        return True, "draw claimed by " + ENGINE_NAME
+    return False, why or "no termination given"
+
+
+def score(games):
+    """Tarvold's wins, losses and draws."""
+    wins = losses = draws = 0
+    for game in games:
+        tarvold_white = game["tags"].get("White") == ENGINE_NAME
+        if game["result"] == "1/2-1/2":
+            draws += 1
+        elif (game["result"] == "1-0") == tarvold_white:
+            wins += 1
+        elif game["result"] in ("1-0", "0-1"):
+            losses += 1
+    return wins, losses, draws
+
+
+def play(args, programs):
+    """Runs the match; returns the games, the PGN text and the folder kept
+    for a post-mortem."""
+    workdir = tempfile.mkdtemp(prefix="tarvold-xboard-")
+    pgn = os.path.join(workdir, "games.pgn")
+    env = dict(os.environ, HOME=workdir)
+    with VirtualDisplay(programs["Xvfb"]) as display:
+        env["DISPLAY"] = display.name
+        command = xboard_arguments(args, programs, workdir, pgn)
+        started = time.monotonic()
+        with open(os.path.join(workdir, "xboard.out"), "w") as log:
+            proc = subprocess.Popen(command, cwd=workdir, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                proc.wait(timeout=args.timeout)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, 15)
+                proc.wait()
+                print(f"xboard did not finish within {args.timeout} s", file=sys.stderr)
+        elapsed = time.monotonic() - started
+    text = open(pgn, encoding="utf-8", errors="replace").read() if os.path.exists(pgn) else ""
+    if args.pgn:
+        with open(args.pgn, "w", encoding="utf-8") as f:
+            f.write(text)
+    return read_games(text), workdir, elapsed
+
+
+def parse_arguments(argv):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("engine", help="the tarvold program")
+    p.add_argument("--games", type=int, default=2)
+    p.add_argument("--depth", type=int, default=0, help="Tarvold's fixed search depth (SD); 0 for none")
+    p.add_argument("--peer-depth", type=int, default=0, help="Fairy-Max's fixed search depth; 0 for none")
+    p.add_argument("--tc", default="5", help="xboard's time control, minutes[:seconds] (default 5)")
+    p.add_argument("--mps", type=int, default=40, help="moves per time control (default 40)")
+    p.add_argument("--inc", type=float, help="increment in seconds per move (replaces --mps)")
+    p.add_argument("--st", help="fixed time per move, minutes[:seconds] (replaces --tc)")
+    p.add_argument("--peer-random", action="store_true", help="let Fairy-Max vary its play (RANDOM)")
+    p.add_argument("--pgn", help="also save the games here")
+    p.add_argument("--timeout", type=int, default=1800, help="seconds before the match is abandoned")
+    p.add_argument("--quiet", action="store_true", help="print only the score")
+    return p.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_arguments(argv)
+    programs, missing = find_peers()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs xboard, xvfb and fairymax)")
+        return SKIP_STATUS
+    if not os.access(args.engine, os.X_OK):
+        print(f"{args.engine}: not an executable program", file=sys.stderr)
+        return 1
+    games, workdir, elapsed = play(args, programs)
+    problems = []
+    if len(games) != args.games:
+        problems.append(f"{len(games)} game(s) in the PGN, {args.games} expected")
+    for number, game in enumerate(games, 1):
+        regular, how = judge(game)
+        if not args.quiet:
+            tags = game["tags"]
+            print(f"game {number}: {tags.get('White', '?')} - {tags.get('Black', '?')} {game['result']}"
+                  f" after {game['plies']} plies: {game['termination']} ({'regular' if regular else 'IRREGULAR'})")
+        if not regular:
+            problems.append(f"game {number}: {how}")
+    wins, losses, draws = score(games)
+    print(f"{ENGINE_NAME} vs {PEER_NAME}: +{wins} -{losses} ={draws}"
+          f" ({wins + draws / 2:g}/{len(games)}) in {elapsed:.0f} s")
+    if problems:
+        for p in problems:
+            print("problem: " + p)
+        print(f"xboard's log, the PGN and its output are kept in {workdir}")
+        return 1
+    shutil.rmtree(workdir, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "board/attacks.hpp"
+#include "board/board.hpp"
+
+namespace {
+
+constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+Bitboard set_of(std::initializer_list<const char*> names) {
+    Bitboard set = 0;
+    for (const char* name : names) set |= square_bit(sq(name));
+    return set;
+}
+
+}  // namespace
+
+TEST(TablesTest, RotatedOrdersAreSquarePermutationsAndMasksInvertThem) {
+    const int* orders[] = {Board::rot_45, Board::rot_90, Board::rot_135};
+    const Bitboard* masks[] = {masks_45, masks_90, masks_135};
+    for (int o = 0; o < 3; ++o) {
+        Bitboard seen = 0;
+        for (int bit = 0; bit < 64; ++bit) {
+            seen |= square_bit(orders[o][bit]);
+            EXPECT_EQ(masks[o][orders[o][bit]], Bitboard{1} << bit) << o << ' ' << bit;
+        }
+        EXPECT_EQ(seen, ~Bitboard{0});
+    }
+    EXPECT_EQ(Board::rot_90[0], sq("a8"));
+    EXPECT_EQ(Board::rot_90[7], sq("a1"));
+    EXPECT_EQ(Board::rot_45[0], sq("a1"));
+    EXPECT_EQ(Board::rot_45[63], sq("h8"));
+    EXPECT_EQ(Board::rot_135[0], sq("a8"));
+    EXPECT_EQ(Board::rot_135[63], sq("h1"));
+    for (int s = 0; s < 64; ++s) {
+        EXPECT_EQ(Board::rot_45[diag_shift_45[s] + diag_pos_45[s]], s);
+        EXPECT_EQ(Board::rot_135[diag_shift_135[s] + diag_pos_135[s]], s);
+    }
+    EXPECT_EQ(diag_len_45[sq("a8")], 8);
+    EXPECT_EQ(diag_len_45[sq("h8")], 1);
+    EXPECT_EQ(diag_len_135[sq("h8")], 8);
+    EXPECT_EQ(diag_len_135[sq("a8")], 1);
+    EXPECT_EQ(diag_shift_45[sq("h1")], 28);
+}
+
+TEST(TablesTest, LineAttackEdgeCases) {
+    EXPECT_EQ(rank_attacks[sq("e4")][0], set_of({"a4", "b4", "c4", "d4", "f4", "g4", "h4"}));
+    EXPECT_EQ(rank_attacks[sq("e4")][(1 << 2) | (1 << 6)], set_of({"c4", "d4", "f4", "g4"}));
+    // The square's own bit is ignored.
+    EXPECT_EQ(rank_attacks[sq("e4")][1 << 4], rank_attacks[sq("e4")][0]);
+    for (int occ = 0; occ < 256; ++occ) {
+        const Bitboard a1 = file_attacks[sq("a1")][occ];
+        EXPECT_FALSE(a1 & square_bit(sq("a1")));
+        EXPECT_TRUE(a1 & square_bit(sq("a2")));
+        EXPECT_EQ(bool(a1 & square_bit(sq("a3"))), !(occ & (1 << 6))) << occ;
+    }
+    EXPECT_EQ(diag_45_attacks[sq("h1")][0], set_of({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
+    EXPECT_EQ(diag_45_attacks[sq("h1")][1 << 6], set_of({"g2"}));  // g2 at position 6
+    EXPECT_EQ(diag_135_attacks[sq("a1")][0], set_of({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
+    // Corners on the short diagonals: h8 has no 45-degree line; a8 none at 135.
+    EXPECT_EQ(diag_45_attacks[sq("h8")][0], 0u);
+    EXPECT_EQ(diag_135_attacks[sq("a8")][255], 0u);
+    // Bits beyond a short diagonal belong to the next one and change nothing.
+    EXPECT_EQ(diag_45_attacks[sq("b1")][0], set_of({"a2"}));
+    EXPECT_EQ(diag_45_attacks[sq("b1")][0xfc], set_of({"a2"}));
+    EXPECT_EQ(knight_attacks[sq("a1")], set_of({"b3", "c2"}));
+    EXPECT_EQ(knight_attacks[sq("h8")], set_of({"g6", "f7"}));
+    EXPECT_EQ(king_attacks[sq("h8")], set_of({"g8", "g7", "h7"}));
+    EXPECT_EQ(pop_count(king_attacks[sq("e4")]), 8);
+    EXPECT_EQ(pop_count(knight_attacks[sq("e4")]), 8);
+}
+
+// The table lookups through the board's rotated occupancies agree with a
+// walk along the board for sliders on every square, on a crowded board.
+TEST(TablesTest, SliderLookupsMatchAWalk) {
+    Board b = Board::empty();
+    const char* blockers[] = {"c3", "f6", "d5", "b7", "g2", "e1", "h4", "a5", "d2", "f8"};
+    for (const char* s : blockers) b.set_piece(PAWN, WHITE, sq(s));
+    const int directions[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard walk[2] = {0, 0};
+        for (int d = 0; d < 8; ++d) {
+            int f = file_of(s) + directions[d][0], r = rank_of(s) + directions[d][1];
+            while (f >= 0 && f < 8 && r >= 0 && r < 8) {
+                walk[d / 4] |= square_bit(make_square(f, r));
+                if (b.occupied & square_bit(make_square(f, r))) break;
+                f += directions[d][0];
+                r += directions[d][1];
+            }
+        }
+        EXPECT_EQ(rank_file_lines(b, s), walk[0]) << s;
+        EXPECT_EQ(diagonal_lines(b, s), walk[1]) << s;
+    }
+}
+
+TEST(TablesTest, PawnMasksAndFlip) {
+    EXPECT_EQ(adjacent_ahead[WHITE][sq("a2")], set_of({"b3", "b4", "b5", "b6", "b7", "b8"}));
+    EXPECT_EQ(adjacent_ahead[WHITE][sq("d8")], 0u);
+    EXPECT_EQ(adjacent_ahead[BLACK][sq("d1")], 0u);
+    EXPECT_EQ(adjacent_files[sq("h5")], FILE_A << 6);
+    EXPECT_EQ(ranks_ahead[BLACK][sq("c2")], RANK_1);
+    EXPECT_EQ(flip[WHITE][sq("a1")], sq("a8"));
+    EXPECT_EQ(flip[BLACK][sq("a1")], sq("a1"));
+    EXPECT_EQ(ep_keys[0], 0u);
+}
+
+TEST(BoardTest, PrimitivesAndSetters) {
+    Board b = Board::empty();
+    EXPECT_EQ(b.compute_hash(), b.hash);
+    b.set_piece(PAWN, WHITE, sq("e2"));
+    EXPECT_EQ(b.material[WHITE], 100);
+    EXPECT_EQ(b.pawn_hash, piece_key(WHITE, PAWN, sq("e2")));
+    EXPECT_EQ(b.compute_hash(), b.hash);
+    const int pst_before = b.pst_sum[BLACK];
+    b.set_piece(KING, BLACK, sq("e8"));
+    EXPECT_EQ(b.material[BLACK], 0);
+    EXPECT_EQ(b.pst_sum[BLACK] - pst_before, piece_square_value(KING, BLACK, sq("e8")));
+    const Board before = b;
+    b.clear_square(sq("d4"));  // empty: nothing changes
+    EXPECT_EQ(b.hash, before.hash);
+    EXPECT_EQ(b.occupied, before.occupied);
+    b.set_to_move(BLACK);
+    b.set_to_move(BLACK);
+    EXPECT_EQ(b.hash, before.hash ^ to_move_key);
+    b.set_ep_square(sq("e3"));
+    b.set_ep_square(0);
+    EXPECT_EQ(b.hash, before.hash ^ to_move_key);
+    b.set_castle_right(WHITE_KINGSIDE, false);
+    const std::uint64_t without = b.hash;
+    b.set_castle_right(WHITE_KINGSIDE, false);
+    b.set_castle_right(7, true);  // no such right
+    EXPECT_EQ(b.hash, without);
+    EXPECT_EQ(b.compute_hash(), b.hash);
+}
+
+TEST(MoveTest, EqualityAndCastlingPredicates) {
+    const Move push(12, 28, WHITE, PAWN, NULL_KIND, NULL_KIND, 0);
+    EXPECT_EQ(push, Move(12, 28, BLACK, KNIGHT, ROOK, NULL_KIND, 1));
+    EXPECT_NE(Move(52, 60, WHITE, PAWN, NULL_KIND, QUEEN, 0), Move(52, 60, WHITE, PAWN, NULL_KIND, KNIGHT, 0));
+    EXPECT_EQ(NULL_MOVE, Move(0, 0, WHITE, KING, PAWN, NULL_KIND, 0));
+    EXPECT_EQ(NULL_MOVE.capture, NULL_KIND);
+    EXPECT_EQ(int(NULL_MOVE.promote), -1);
+    EXPECT_TRUE(is_kingside_castle(Move(4, 6, WHITE, KING, NULL_KIND, NULL_KIND, 0)));
+    EXPECT_FALSE(is_kingside_castle(Move(4, 6, BLACK, KING, NULL_KIND, NULL_KIND, 0)));
+    EXPECT_FALSE(is_kingside_castle(Move(4, 6, WHITE, ROOK, NULL_KIND, NULL_KIND, 0)));
+    EXPECT_TRUE(is_queenside_castle(Move(60, 58, BLACK, KING, NULL_KIND, NULL_KIND, 0)));
+    EXPECT_EQ(to_char(NULL_KIND), '?');
+    EXPECT_EQ(to_char(KNIGHT), 'N');
+    EXPECT_EQ(bit_scan(0), -1);
+    EXPECT_EQ(bit_scan(Bitboard{1} << 63), 63);
+}
+
+// A list never grows past its array, however many moves are pushed.
+TEST(MoveTest, MoveListStopsAtItsCapacity) {
+    MoveList list;
+    for (int i = 0; i < 300; ++i) list.push(Move(i & 63, (i + 1) & 63, WHITE, QUEEN, NULL_KIND, NULL_KIND, 0));
+    EXPECT_EQ(list.count, MoveList::CAPACITY - 1);
+    EXPECT_TRUE(list.full());
+    EXPECT_EQ(list.at(list.count - 1), Move(254 & 63, 255 & 63, WHITE, QUEEN, NULL_KIND, NULL_KIND, 0));
+}
