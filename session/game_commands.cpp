@@ -145,14 +145,16 @@ bool cmd_move(const Tokens& t) {
     return true;
 }
 
-// Any generated move is played, even one that leaves the king attacked;
-// only a castling that crosses an attacked square cannot be, since apply
-// refuses it before the king and rook have moved.
+// Any generated move is played, even one that leaves the king attacked.
+// Two cannot be, and apply refuses them before the move is made: taking a
+// king, and castling across an attacked square (the side to move is then
+// unchanged and the board only partly updated).
 bool cmd_apply(const Tokens& t) {
     const std::optional<Move> m = typed_move(t, false);
     if (!m) return true;
     Board after = session().board;
-    if (!apply(after, *m) && (is_kingside_castle(*m) || is_queenside_castle(*m))) {
+    apply(after, *m);
+    if (after.side_to_move() == session().board.side_to_move()) {
         std::printf("Illegal move: %s\n", t[1].c_str());
         return true;
     }
