@@ -82,6 +82,7 @@ TEST_F(Refusals, LeaveTheSessionAsItWas) {
         {"setboard rnbXkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "TextError"},
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "TextError"},
         {"setboard 9k/8/8/8/8/8/8/K7 w - - 0 1", "TextError"},
+        {"setboard 4k2r/8/2k5/8/8/8/8/4K3 b k - 0 1", "TextError"},
         {"setboard", "TextError"},
         {"level 40", "Error (LEVEL needs moves, time and increment): level 40\n"},
         {"level x 5 0", "Error (LEVEL's moves must be a number): level x 5 0\n"},
