@@ -43,7 +43,18 @@ inline constexpr Bitboard square_bit(int square) { return Bitboard{1} << square;
 // Index of the lowest set bit, -1 for the empty set.
 inline int bit_scan(Bitboard x) { return x ? __builtin_ctzll(x) : -1; }
 
-inline int pop_count(Bitboard x) { return __builtin_popcountll(x); }
+// Without the processor's population-count instruction the builtin becomes a
+// library call; the bit-parallel count is faster than that.
+inline int pop_count(Bitboard x) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return int((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 // Removes and returns the lowest square of a non-empty set: sets are always
 // walked from a1 upward, which fixes the order of generated moves.

@@ -13,6 +13,27 @@ inline constexpr int MATE_BOUND = 19900;
 inline constexpr int INFINITE_SCORE = 30000;
 inline constexpr int ABORT_SCORE = 12345;
 
+// Mate scores count plies from the root; the table keeps them as distances
+// from the node that stored them, so that another ply reads them back right.
+inline std::int16_t score_to_table(int v, int ply) {
+    if (v > MATE_BOUND) return std::int16_t(v + ply);
+    if (v < -MATE_BOUND) return std::int16_t(v - ply);
+    return std::int16_t(v);
+}
+
+inline std::int16_t score_from_table(int s, int ply) {
+    if (s > MATE_BOUND) return std::int16_t(s - ply);
+    if (s < -MATE_BOUND) return std::int16_t(s + ply);
+    return std::int16_t(s);
+}
+
+// A best move's history grows by 2^depth; from depth 31 on the increment
+// stays at 2^31, so no counter can come near overflowing.
+inline std::uint64_t history_increment(int depth) {
+    constexpr int CAP = 31;
+    return std::uint64_t{1} << (depth < 0 ? 0 : depth > CAP ? CAP : depth);
+}
+
 // Thinking lines come in two layouts: the console's and the interface's.
 inline constexpr int CONSOLE_OUTPUT = 0;
 inline constexpr int XBOARD_OUTPUT = 2;
@@ -21,7 +42,7 @@ inline constexpr int XBOARD_OUTPUT = 2;
 // alpha-beta node search, a transposition table, the repetition table and the
 // clock. One Searcher lives for the whole program.
 class Searcher {
-public:
+  public:
     Searcher();
 
     // The move to play in a game; charges the engine's clock. The position
@@ -44,6 +65,28 @@ public:
     // Raises aborted once the deadline has passed.
     void check_time();
 
+    // One node: the table, the repetition path, the node body, the store.
+    std::int16_t search(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
+                        bool null_ok);
+
+    // The node body: draws, the horizon, the null move and the move loop.
+    std::int16_t search_node(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
+                             bool null_ok);
+
+    // Sorts the moves best first: hash move, mates, captures, promotions,
+    // piece-square gain, history.
+    void order_moves(const Board& b, MoveList& list);
+
+    // The capture-only search at the horizon.
+    std::int16_t quiesce(const Board& b, int depth, int ply, std::int16_t alpha, std::int16_t beta);
+
+    // What the side making capture m gains on its square when both sides
+    // recapture with their least valuable piece and either may stop.
+    static int exchange(const Board& b, Move m);
+
+    // The side to move's least valuable capture onto square, or NULL_MOVE.
+    static Move least_valuable_capture(const Board& b, int square);
+
     TransTable trans_table;
     RepetitionTable rt;
     TimeControl time_control;
@@ -62,7 +105,19 @@ public:
     std::uint64_t mate_history[64][64] = {};
     std::uint64_t mate_history_max = 0;
 
+    // The best root move of the current iteration whose score is genuine; an
+    // interrupted first iteration plays it.
+    Move root_best = NULL_MOVE;
+    std::int16_t root_best_score = 0;
+
     // Where thinking lines and statistics go, and in which layout.
     std::ostream* thinking_output = nullptr;
     int output_mode = CONSOLE_OUTPUT;
+
+  private:
+    Move first_legal_move(const Board& b);
+    void clear_statistics();
+    void print_header(const Board& b);
+    void print_thinking_line(const Board& b, int depth, int score, const MoveList& pv);
+    void print_statistics();
 };

@@ -20,7 +20,8 @@ std::int64_t TimeControl::allotment() const {
 
 void TimeControl::charge(std::uint64_t elapsed) {
     if (time_remaining >= 0)
-        time_remaining = elapsed >= std::uint64_t(time_remaining) ? 0 : std::int32_t(time_remaining - std::int64_t(elapsed));
+        time_remaining =
+            elapsed >= std::uint64_t(time_remaining) ? 0 : std::int32_t(time_remaining - std::int64_t(elapsed));
     else
         time_remaining = std::int32_t(time_remaining - std::int64_t(elapsed));
     if (moves_remaining <= 0)
@@ -34,9 +35,7 @@ std::string TimeControl::to_text() const {
     std::string text = "mode:            ";
     if (mode >= 0 && mode <= 2) text += mode_names[mode];
     text += '\n';
-    auto line = [&text](const char* label, std::int32_t value) {
-        text += label + std::to_string(value) + '\n';
-    };
+    auto line = [&text](const char* label, std::int32_t value) { text += label + std::to_string(value) + '\n'; };
     line("moves_ptc:       ", moves_ptc);
     line("time_ptc:        ", time_ptc);
     line("increment:       ", increment);

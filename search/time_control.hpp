@@ -8,13 +8,13 @@ enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 // The clock settings made by LEVEL, ST, SD and TIME. -1 means unset.
 struct TimeControl {
     std::int32_t mode = EXACT;
-    std::int32_t moves_ptc = -1;       // moves per period
-    std::int32_t time_ptc = -1;        // milliseconds per period
-    std::int32_t increment = -1;       // as LEVEL gave it; only printed
-    std::int32_t fixed_time = -1;      // milliseconds per move in EXACT mode
-    std::int32_t fixed_depth = -1;     // depth limit; <= 0 means none
-    std::int32_t time_remaining = -1;  // milliseconds on the engine's clock
-    std::int32_t moves_remaining = -1; // moves until the next period
+    std::int32_t moves_ptc = -1;        // moves per period
+    std::int32_t time_ptc = -1;         // milliseconds per period
+    std::int32_t increment = -1;        // as LEVEL gave it; only printed
+    std::int32_t fixed_time = -1;       // milliseconds per move in EXACT mode
+    std::int32_t fixed_depth = -1;      // depth limit; <= 0 means none
+    std::int32_t time_remaining = -1;   // milliseconds on the engine's clock
+    std::int32_t moves_remaining = -1;  // moves until the next period
 
     // LEVEL moves time increment, with the time already in milliseconds.
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TransTable::TransTable() : entries(new TransEntry[SIZE]) {}
+TransTable::TransTable() : entries(make_table<TransEntry>(SIZE)) {}
 
 TransTable::Probe TransTable::probe(std::uint64_t key) {
     TransEntry& slot = slot_of(key);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/move.hpp"
+#include "eval/table_memory.hpp"
 
 enum Bound : std::uint8_t { NO_ENTRY = 0, LOWER = 1, UPPER = 2, EXACT_BOUND = 3 };
 
@@ -15,10 +16,12 @@ struct TransEntry {
     std::uint8_t bound = NO_ENTRY;
 };
 
+static_assert(sizeof(TransEntry) == 16);
+
 // One directly indexed slot per key: no buckets, no second probe. The table
 // is allocated once and never resized.
 class TransTable {
-public:
+  public:
     static constexpr std::uint64_t SIZE = std::uint64_t{1} << 22;
 
     TransTable();
@@ -40,11 +43,14 @@ public:
 
     TransEntry& slot_of(std::uint64_t key) { return entries[key & (SIZE - 1)]; }
 
+    // Starts loading the slot of a key the search will probe soon.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&entries[key & (SIZE - 1)]); }
+
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t stores = 0;
     std::uint64_t overwrites = 0;
 
-private:
-    std::unique_ptr<TransEntry[]> entries;
+  private:
+    std::unique_ptr<TransEntry[], TableMemoryDeleter> entries;
 };

@@ -110,7 +110,7 @@ void run_session() {
         print_prompt();
         while (!input_waiting(session().poll_stdin_handle)) {
             if (engine_on_move()) play_engine_move();
-            sleep_ms(IDLE_PAUSE_MS);
+            idle_pause(IDLE_PAUSE_MS);
         }
     }
 }

@@ -8,7 +8,9 @@
 // A monotonic clock in milliseconds.
 std::uint64_t now_ms();
 
-void sleep_ms(int milliseconds);
+// The idle loop's pause: the given milliseconds, or less where the system can
+// end it as soon as standard input has something to read.
+void idle_pause(int milliseconds);
 
 // Switches standard input and output to unbuffered mode.
 void make_standard_streams_unbuffered();

@@ -12,10 +12,11 @@ std::uint64_t now_ms() {
     return std::uint64_t(ts.tv_sec) * 1000 + std::uint64_t(ts.tv_nsec) / 1000000;
 }
 
-void sleep_ms(int milliseconds) {
-    timespec ts{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+// A command that arrives during the pause ends it at once, so an interface's
+// move is read without waiting out the rest of the pause.
+void idle_pause(int milliseconds) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    poll(&fd, 1, milliseconds);
 }
 
 void make_standard_streams_unbuffered() {

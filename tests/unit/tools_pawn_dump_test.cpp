@@ -33,6 +33,7 @@ Session& quick_session() {
     Session& s = session();
     s.searcher.set_fixed_time(20);
     s.searcher.set_fixed_depth(1);
+    s.searcher.post = false;  // the dump's own output only, no thinking lines
     return s;
 }
 

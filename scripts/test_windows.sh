@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds tarvold.exe (64-bit) and
+# tarvold32.exe (32-bit) with mingw-w64 and runs their tests under wine, in a
+# wine prefix of its own in build-windows/. Nothing is interactive.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup_windows.sh
+prefix="$PWD/build-windows/wineprefix"
+jobs="$(nproc)"
+for target in x86_64 i686; do
+    cmake -S . -B "build-windows/$target" --toolchain "cmake/toolchains/mingw-w64-$target.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DTARVOLD_WINE_PREFIX="$prefix" >/dev/null
+    cmake --build "build-windows/$target" -j "$jobs"
+done
+# One program after the other: both share the prefix, whose server each run
+# starts and stops.
+for target in x86_64 i686; do
+    ctest --test-dir "build-windows/$target" --output-on-failure -j "$jobs"
+done

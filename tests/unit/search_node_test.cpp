@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/apply.hpp"
+#include "movegen/genmoves.hpp"
+#include "notation/notation.hpp"
+#include "search_fixture.hpp"
+
+namespace {
+
+bool is_legal(const Board& b, Move m) {
+    if (m == NULL_MOVE) return false;
+    return find_generated_move(b, m, true).has_value();
+}
+
+// Mates for either side and against the side to move, found at a small
+// depth and announced in plies.
+TEST(SearchNode, SolvesMates) {
+    const struct {
+        const char* name;
+        const char* fen;
+        int depth;
+        const char* first_move;
+        int score;
+        const char* announced;
+    } cases[] = {
+        {"back rank mate in one", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "a1a8", MATE - 1, " +Mate 1"},
+        {"Black mates in one", "1r4k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 2, "b8b1", MATE - 1, " +Mate 1"},
+        {"mate in two with a rook sacrifice", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 4, "a1a6", MATE - 3, " +Mate 3"},
+        {"mate in three, king hunt", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 4, "f8c5",
+         MATE - 5, " +Mate 5"},
+        {"mated in one whatever White plays", "7k/8/8/8/8/Pr6/r7/7K w - - 0 1", 3, nullptr, 2 - MATE, " -Mate 2"},
+    };
+    for (const auto& c : cases) {
+        Searcher& s = SearchFixture::fresh();
+        const Board b = fen(c.fen);
+        MoveList pv;
+        const int v = s.iterate(b, c.depth, pv);
+        EXPECT_EQ(v, c.score) << c.name;
+        ASSERT_FALSE(pv.empty()) << c.name;
+        if (c.first_move) {
+            EXPECT_EQ(to_coordinate(pv.at(0)), c.first_move) << c.name;
+        }
+        EXPECT_NE(SearchFixture::output().str().find(c.announced), std::string::npos) << c.name;
+    }
+}
+
+// Taking the knight stalemates; the rook mates instead.
+TEST(SearchNode, AvoidsTheStalemateTrap) {
+    Searcher& s = SearchFixture::fresh();
+    const Board b = fen("k7/p1K5/P7/8/8/8/7R/7n w - - 0 1");
+    const Move m = s.analyze(b, 4);
+    EXPECT_NE(to_coordinate(m), "h2h1");
+    Board after = b;
+    ASSERT_TRUE(apply(after, m));
+    EXPECT_FALSE(count_legal_moves(after) == 0 && !in_check(after, after.side_to_move()));
+}
+
+// The node body's own ends: checkmate counts from the root, stalemate and
+// the draws score 0.
+TEST(SearchNode, TerminalAndDrawnNodes) {
+    const struct {
+        const char* name;
+        const char* fen;
+        int ply;
+        int expected;
+    } cases[] = {
+        {"checkmated at ply 3", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 3, 3 - MATE},
+        {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1, 0},
+        {"hundredth ply without capture or pawn move", "4k3/8/8/8/8/8/8/QQ2K3 w - - 100 80", 1, 0},
+        {"clock beyond a hundred", "4k3/8/8/8/8/8/8/QQ2K3 w - - 140 80", 1, 0},
+    };
+    for (const auto& c : cases) {
+        Searcher& s = SearchFixture::fresh();
+        MoveList pv;
+        EXPECT_EQ(s.search(fen(c.fen), 2, c.ply, pv, -30000, 30000, true), c.expected) << c.name;
+        EXPECT_EQ(s.rt.size(), 0u) << c.name;
+    }
+}
+
+TEST(SearchNode, NinetyNinthPlyIsNoDraw) {
+    Searcher& s = SearchFixture::fresh();
+    MoveList pv;
+    EXPECT_GT(s.search(fen("4k3/8/8/8/8/8/4P3/QQ2K3 w - - 99 80"), 2, 1, pv, -30000, 30000, true), 1000);
+}
+
+// A position twice on the game record is a draw the first time the search
+// meets it again; once on the record it is not.
+TEST(SearchNode, ThreefoldRepetitionScoresZero) {
+    const Board b = fen("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
+    for (int recorded : {1, 2}) {
+        Searcher& s = SearchFixture::fresh();
+        for (int i = 0; i < recorded; ++i) s.rt.record_position(b);
+        MoveList pv;
+        const int v = s.search(b, 2, 1, pv, -30000, 30000, true);
+        if (recorded == 2) {
+            EXPECT_EQ(v, 0);
+        } else {
+            EXPECT_GT(v, 1000);
+        }
+        EXPECT_EQ(s.rt.count(b), recorded);
+    }
+}
+
+// A side far behind steers into a repetition: the position after its check
+// has occurred twice, so the check draws.
+TEST(SearchNode, LosingSideTakesTheRepetition) {
+    Searcher& s = SearchFixture::fresh();
+    const Board b = fen("6k1/5pp1/8/2q5/1r6/r7/5PPP/3Q2K1 w - - 0 1");
+    Board repeated = b;
+    ASSERT_TRUE(apply(repeated, from_coordinate(b, "d1d8")));
+    s.rt.record_position(repeated);
+    s.rt.record_position(repeated);
+    MoveList pv;
+    const int v = s.iterate(b, 4, pv);
+    EXPECT_EQ(to_coordinate(pv.at(0)), "d1d8");
+    EXPECT_EQ(v, 0);
+}
+
+TEST(SearchNode, OnlyMoveIsPlayed) {
+    for (int fixed_time : {-1, 1 << 20}) {
+        Searcher& s = SearchFixture::fresh();
+        s.set_fixed_time(fixed_time);
+        const Board b = fen("k7/8/8/8/8/8/1r6/K7 w - - 0 1");
+        EXPECT_EQ(to_coordinate(s.analyze(b, 5)), "a1b2") << fixed_time;
+    }
+}
+
+// A mate stored at one ply keeps its distance from the node when read back
+// at another.
+TEST(SearchNode, MateScoreThroughTheTable) {
+    EXPECT_EQ(score_to_table(-MATE + 5, 3), -MATE + 2);
+    EXPECT_EQ(score_from_table(-MATE + 2, 1), -MATE + 3);
+    EXPECT_EQ(score_from_table(score_to_table(MATE - 7, 4), 2), MATE - 5);
+    EXPECT_EQ(score_to_table(350, 9), 350);
+
+    Searcher& s = SearchFixture::fresh();
+    const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    MoveList pv;
+    ASSERT_EQ(s.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
+    const std::uint64_t nodes = s.nodes, hits = s.trans_table.hits;
+    MoveList again;
+    EXPECT_EQ(s.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
+    EXPECT_EQ(s.nodes, nodes);
+    EXPECT_EQ(s.trans_table.hits, hits + 1);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(to_coordinate(again.at(0)), "a1a6");
+    EXPECT_EQ(s.rt.size(), 0u);
+}
+
+TEST(SearchNode, HistoryIncrementIsCapped) {
+    EXPECT_EQ(history_increment(0), 1u);
+    EXPECT_EQ(history_increment(10), 1024u);
+    EXPECT_EQ(history_increment(31), std::uint64_t{1} << 31);
+    EXPECT_EQ(history_increment(64), std::uint64_t{1} << 31);
+    EXPECT_EQ(history_increment(120), std::uint64_t{1} << 31);
+    EXPECT_EQ(history_increment(-3), 1u);
+}
+
+// The search copies positions and takes back every path entry: the game
+// board, its key and the repetition table are as they were, after a full
+// search and after one the clock cut short.
+TEST(SearchNode, SearchLeavesTheGameAlone) {
+    Board b = start_position();
+    Searcher& s = SearchFixture::fresh();
+    for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}) {
+        ASSERT_TRUE(apply(b, from_coordinate(b, text)));
+        s.rt.record_position(b);
+    }
+    for (int fixed_time : {1 << 20, 30}) {
+        s.set_fixed_time(fixed_time);
+        const std::string fen_before = to_fen(b);
+        const std::uint64_t hash_before = b.hash;
+        const RepetitionTable rt_before = s.rt;
+        const Move m = fixed_time == 30 ? s.choose_move(b) : s.analyze(b, 6);
+        EXPECT_TRUE(is_legal(b, m)) << fixed_time;
+        EXPECT_EQ(to_fen(b), fen_before);
+        EXPECT_EQ(b.hash, hash_before);
+        EXPECT_EQ(b.compute_hash(), hash_before);
+        EXPECT_TRUE(s.rt == rt_before);
+        EXPECT_EQ(s.rt.size(), 5u);
+    }
+}
+
+}  // namespace
