@@ -55,8 +55,9 @@ bool apply(Board& b, Move m) {
     const Color mover = b.side_to_move();
     const int from = m.from, to = m.to;
 
-    b.half_move_clock = m.is_capture() ? 0 : std::uint16_t(b.half_move_clock + 1);
-    if (mover == BLACK) ++b.move_number;
+    // Both clocks stop at their largest value rather than wrap round.
+    b.half_move_clock = m.is_capture() ? 0 : std::uint16_t(b.half_move_clock + (b.half_move_clock < UINT16_MAX));
+    if (mover == BLACK && b.move_number < INT16_MAX) ++b.move_number;
     b.last_move = m;
 
     if (m.kind != PAWN) {

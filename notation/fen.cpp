@@ -64,6 +64,10 @@ bool en_passant_fits(const Board& b, int square) {
 // each colour cannot be played from.
 void check_playable(const Board& b) {
     if (!b.pieces(WHITE, KING) || !b.pieces(BLACK, KING)) throw TextError("FEN position needs a king of each colour");
+    // The legality test looks at one king a side; with two, castling the
+    // second could leave the first in check.
+    if (pop_count(b.pieces(WHITE, KING)) > 1 || pop_count(b.pieces(BLACK, KING)) > 1)
+        throw TextError("FEN position has more than one king of a colour");
 }
 
 // A clock field is read when it is all digits and fits the board's counter;

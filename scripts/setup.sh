@@ -16,6 +16,8 @@ PACKAGES=(
     xboard
     xvfb
     fairymax
+    clang
+    libclang-rt-dev
 )
 
 missing=()

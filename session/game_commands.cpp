@@ -21,14 +21,28 @@ const std::string* required_argument(const Tokens& t) {
     return nullptr;
 }
 
+namespace {
+
+// The en-passant square belongs to the double step just made, so it lapses
+// when the move is handed to the other side by hand: the capture it offers
+// would take whatever stands behind the square.
+void hand_move_to(Color side) {
+    Board& b = session().board;
+    if (b.side_to_move() == side) return;
+    b.set_to_move(side);
+    b.set_ep_square(0);
+}
+
+}  // namespace
+
 bool cmd_black(const Tokens&) {
-    session().board.set_to_move(BLACK);
+    hand_move_to(BLACK);
     session().engine_color = WHITE;
     return true;
 }
 
 bool cmd_white(const Tokens&) {
-    session().board.set_to_move(WHITE);
+    hand_move_to(WHITE);
     session().engine_color = BLACK;
     return true;
 }
@@ -131,10 +145,21 @@ bool cmd_move(const Tokens& t) {
     return true;
 }
 
+// Any generated move is played, even one that leaves the king attacked.
+// Two cannot be, and apply refuses them before the move is made: taking a
+// king, and castling across an attacked square (the side to move is then
+// unchanged and the board only partly updated).
 bool cmd_apply(const Tokens& t) {
-    session().engine_running = false;
     const std::optional<Move> m = typed_move(t, false);
-    if (m) apply(session().board, *m);
+    if (!m) return true;
+    Board after = session().board;
+    apply(after, *m);
+    if (after.side_to_move() == session().board.side_to_move()) {
+        std::printf("Illegal move: %s\n", t[1].c_str());
+        return true;
+    }
+    session().board = after;
+    session().engine_running = false;
     return true;
 }
 

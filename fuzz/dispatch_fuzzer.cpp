@@ -1,0 +1,184 @@
+// The tokenizer and dispatcher on arbitrary input with a fresh session: the
+// input is cut into lines as the session loop cuts standard input, and each
+// line runs as one command. Commands that block, run searches or touch
+// files are left out. After every command the board is sound; a refused
+// command ("Illegal move: ", "Error (", a TextError) leaves the session as
+// it was; a command that is no move or set-up leaves the board alone; a move
+// changes the board as that move does.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_checks.hpp"
+#include "notation/fen.hpp"
+#include "session/commands.hpp"
+#include "session/session.hpp"
+#include "util/text_error.hpp"
+
+namespace {
+
+constexpr std::size_t LINE_LIMIT = 4095;  // the session loop's longest line
+constexpr long MAX_PERFT_DEPTH = 2;
+
+// Standard output goes to an in-memory file, so that each command's answer
+// can be read back.
+int output_fd = -1;
+
+void capture_standard_output() {
+    output_fd = memfd_create("fuzz_stdout", 0);
+    FUZZ_CHECK(output_fd >= 0);
+    std::fflush(stdout);
+    FUZZ_CHECK(dup2(output_fd, STDOUT_FILENO) >= 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void clear_output() {
+    FUZZ_CHECK(ftruncate(output_fd, 0) == 0);
+    lseek(STDOUT_FILENO, 0, SEEK_SET);
+}
+
+std::string read_output() {
+    std::string text(std::size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR)), '\0');
+    const ssize_t read = pread(output_fd, text.data(), text.size(), 0);
+    text.resize(read > 0 ? std::size_t(read) : 0);
+    return text;
+}
+
+bool is_refusal(const std::string& output) {
+    for (std::size_t at = 0; at < output.size();) {
+        const std::string_view line = std::string_view(output).substr(at);
+        if (line.starts_with("Illegal move: ") || line.starts_with("Error (")) return true;
+        const std::size_t end = output.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return false;
+}
+
+void fresh_session() {
+    Session& s = session();
+    s.board = start_position();
+    s.searcher.rt.clear();
+    s.searcher.time_control = TimeControl{};
+    s.engine_color = BLACK;
+    s.engine_running = false;
+    s.xboard_mode = false;
+    s.output_mode = CONSOLE_OUTPUT;
+    s.searcher.output_mode = CONSOLE_OUTPUT;
+    s.poll_stdin_handle = false;
+}
+
+// Commands that would block, search, or read and write files. NEW is
+// replaced by the fresh session (see run_line).
+bool is_excluded(const Tokens& tokens) {
+    const std::string name = to_upper(tokens[0]);
+    for (const char* excluded : {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD",
+                                 "TESTHASHING", "ANALYZE", "HINT"})
+        if (name == excluded) return true;
+    if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
+    return false;
+}
+
+bool may_change_board(const std::string& name) {
+    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE"})
+        if (name == changer) return true;
+    return false;
+}
+
+struct Snapshot {
+    Board board;
+    RepetitionTable rt;
+    TimeControl time_control;
+    Color engine_color;
+    bool engine_running;
+    bool xboard_mode;
+};
+
+Snapshot snapshot() {
+    const Session& s = session();
+    return {s.board, s.searcher.rt, s.searcher.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+}
+
+bool same_time_control(const TimeControl& a, const TimeControl& b) {
+    return a.mode == b.mode && a.moves_ptc == b.moves_ptc && a.time_ptc == b.time_ptc && a.increment == b.increment &&
+           a.fixed_time == b.fixed_time && a.fixed_depth == b.fixed_depth && a.time_remaining == b.time_remaining &&
+           a.moves_remaining == b.moves_remaining;
+}
+
+bool same_session(const Snapshot& a, const Snapshot& b) {
+    return same_position(a.board, b.board) && a.rt == b.rt && same_time_control(a.time_control, b.time_control) &&
+           a.engine_color == b.engine_color && a.engine_running == b.engine_running && a.xboard_mode == b.xboard_mode;
+}
+
+// Runs one line; false when it was QUIT.
+bool run_line(std::string_view line) {
+    const Tokens tokens = tokenize(line);
+    if (!tokens.empty() && is_excluded(tokens)) return true;
+    const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    if (name == "NEW") {
+        // NEW's cost is clearing the transposition table, which no input
+        // reaches; its other effects are the fresh session's.
+        fresh_session();
+        session().engine_running = true;
+        return true;
+    }
+
+    const Snapshot before = snapshot();
+    clear_output();
+    bool go_on = true, threw = false;
+    try {
+        go_on = dispatch_command(line);
+    } catch (const TextError&) {
+        threw = true;
+    }
+    const Snapshot after = snapshot();
+    const Board& b = after.board;
+    check_board(b);
+
+    if (threw || is_refusal(read_output())) {
+        FUZZ_CHECK(same_session(before, after));
+        return go_on;
+    }
+    if (!may_change_board(name)) {
+        FUZZ_CHECK(same_position(before.board, b));
+        return go_on;
+    }
+    if ((name == "MOVE" || name == "USERMOVE" || name == "APPLY") && !same_position(before.board, b)) {
+        const bool checked = name != "APPLY";
+        if (checked) {
+            check_move_effect(before.board, b, b.last_move);
+            FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
+        }
+        FUZZ_CHECK(b.side_to_move() == other(before.board.side_to_move()));
+    }
+    if (name == "SETBOARD") check_fen_round_trip(b);
+    return go_on;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_init_tables();
+    start_up("tarvold");
+    capture_standard_output();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fresh_session();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    while (!input.empty()) {
+        const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});
+        std::string_view line = input.substr(0, end);
+        input.remove_prefix(end < input.size() && input[end] == '\n' ? end + 1 : end);
+        line = line.substr(0, line.find('\0'));  // the loop reads a C string
+        if (!run_line(line)) break;
+    }
+    return 0;
+}
