@@ -8,6 +8,10 @@
 
 #include "board/board.hpp"
 
+// The fifty-move rule counts plies: a game is drawn after a hundred of them
+// without a capture or a pawn move.
+inline constexpr int FIFTY_MOVE_PLIES = 100;
+
 // How often each position has occurred: in the game so far and on the path
 // from the search's root to the node being searched. Keys whose count falls
 // to 0 are removed, and the table grows without limit as a game gets longer.

@@ -13,10 +13,8 @@ namespace {
 
 using Score = std::int16_t;
 
-// The fifty-move rule counts plies: a hundred without a capture or a pawn
-// move. The table is not trusted for cuts as the draw comes near, since its
-// entries do not know the clock.
-constexpr int FIFTY_MOVE_PLIES = 100;
+// The table is not trusted for cuts as the fifty-move draw comes near, since
+// its entries do not know the clock.
 constexpr int TABLE_TRUST_PLIES = 90;
 
 // The null move needs material on the board: with few pieces zugzwang is

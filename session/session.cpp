@@ -18,10 +18,6 @@ namespace {
 constexpr int IDLE_PAUSE_MS = 100;
 constexpr int LINE_BUFFER_SIZE = 4096;
 
-// The fifty-move rule counts plies: a hundred of them without a capture or a
-// pawn move.
-constexpr int FIFTY_MOVE_PLIES = 100;
-
 Session* the_session = nullptr;
 
 // The engine's own move: search, play, record, announce.
