@@ -6,7 +6,8 @@ Bitboard attacks(const Board& b, Color c) {
     const Bitboard own = b.by_color[c];
     Bitboard result = pawn_attack_set(own & b.by_kind[PAWN], c);
     for (Bitboard set = own & (b.by_kind[ROOK] | b.by_kind[QUEEN]); set;) result |= rank_file_lines(b, pop_lowest(set));
-    for (Bitboard set = own & (b.by_kind[BISHOP] | b.by_kind[QUEEN]); set;) result |= diagonal_lines(b, pop_lowest(set));
+    for (Bitboard set = own & (b.by_kind[BISHOP] | b.by_kind[QUEEN]); set;)
+        result |= diagonal_lines(b, pop_lowest(set));
     for (Bitboard set = own & b.by_kind[KNIGHT]; set;) result |= knight_attacks[pop_lowest(set)];
     for (Bitboard set = own & b.by_kind[KING]; set;) result |= king_attacks[pop_lowest(set)];
     return result & ~own;

@@ -5,13 +5,20 @@
 
 char to_char(Kind k) {
     switch (k) {
-        case PAWN: return 'P';
-        case ROOK: return 'R';
-        case KNIGHT: return 'N';
-        case BISHOP: return 'B';
-        case QUEEN: return 'Q';
-        case KING: return 'K';
-        case NULL_KIND: return '?';
+        case PAWN:
+            return 'P';
+        case ROOK:
+            return 'R';
+        case KNIGHT:
+            return 'N';
+        case BISHOP:
+            return 'B';
+        case QUEEN:
+            return 'Q';
+        case KING:
+            return 'K';
+        case NULL_KIND:
+            return '?';
     }
     assert(!"to_char of a kind out of range");
     return '?';
@@ -19,13 +26,20 @@ char to_char(Kind k) {
 
 std::ostream& operator<<(std::ostream& out, Kind k) {
     switch (k) {
-        case PAWN: return out << "PAWN";
-        case ROOK: return out << "ROOK";
-        case KNIGHT: return out << "KNIGHT";
-        case BISHOP: return out << "BISHOP";
-        case QUEEN: return out << "QUEEN";
-        case KING: return out << "KING";
-        case NULL_KIND: return out << "NULL_KIND";
+        case PAWN:
+            return out << "PAWN";
+        case ROOK:
+            return out << "ROOK";
+        case KNIGHT:
+            return out << "KNIGHT";
+        case BISHOP:
+            return out << "BISHOP";
+        case QUEEN:
+            return out << "QUEEN";
+        case KING:
+            return out << "KING";
+        case NULL_KIND:
+            return out << "NULL_KIND";
     }
     assert(!"printing a kind out of range");
     return out;

@@ -27,8 +27,8 @@ inline constexpr int BLACK_QUEENSIDE = 2;
 inline constexpr int BLACK_KINGSIDE = 3;
 
 inline constexpr std::uint8_t castle_right_bit(int index) {
-    constexpr std::uint8_t bits[4] = {WHITE_QUEENSIDE_RIGHT, WHITE_KINGSIDE_RIGHT,
-                                      BLACK_QUEENSIDE_RIGHT, BLACK_KINGSIDE_RIGHT};
+    constexpr std::uint8_t bits[4] = {WHITE_QUEENSIDE_RIGHT, WHITE_KINGSIDE_RIGHT, BLACK_QUEENSIDE_RIGHT,
+                                      BLACK_KINGSIDE_RIGHT};
     return bits[index];
 }
 
@@ -40,9 +40,7 @@ inline std::uint64_t piece_key(Color c, Kind k, int square) {
     return piece_keys[colour_index * 384 + k * 64 + square];
 }
 
-inline int piece_square_value(Kind k, Color c, int square) {
-    return PIECE_SQUARE_TABLE[k][flip[c][square]];
-}
+inline int piece_square_value(Kind k, Color c, int square) { return PIECE_SQUARE_TABLE[k][flip[c][square]]; }
 
 // The position: a flat record of bitboards and a few scalars, copied by plain
 // assignment. Every derived field (rotated occupancies, both hash keys, the

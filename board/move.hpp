@@ -19,10 +19,14 @@ struct Move {
     unsigned en_passant : 6;
 
     Move() = default;
-    constexpr Move(int from_square, int to_square, Color c, Kind k, Kind captured, Kind promoted,
-                   int is_en_passant)
-        : from(unsigned(from_square)), to(unsigned(to_square)), color(c), kind(k), capture(captured),
-          promote(promoted), en_passant(unsigned(is_en_passant)) {}
+    constexpr Move(int from_square, int to_square, Color c, Kind k, Kind captured, Kind promoted, int is_en_passant)
+        : from(unsigned(from_square)),
+          to(unsigned(to_square)),
+          color(c),
+          kind(k),
+          capture(captured),
+          promote(promoted),
+          en_passant(unsigned(is_en_passant)) {}
 
     bool is_capture() const { return capture != NULL_KIND; }
 };
@@ -34,19 +38,17 @@ inline constexpr Move NULL_MOVE{0, 0, NULL_COLOR, NULL_KIND, NULL_KIND, NULL_KIN
 
 // Two moves are the same move when they go from the same square to the same
 // square with the same promotion; the other fields describe, not identify.
-inline bool operator==(Move a, Move b) {
-    return a.from == b.from && a.to == b.to && a.promote == b.promote;
-}
+inline bool operator==(Move a, Move b) { return a.from == b.from && a.to == b.to && a.promote == b.promote; }
 inline bool operator!=(Move a, Move b) { return !(a == b); }
 
 inline bool is_kingside_castle(Move m) {
-    return m.kind == KING && ((m.color == WHITE && m.from == 4 && m.to == 6) ||
-                              (m.color == BLACK && m.from == 60 && m.to == 62));
+    return m.kind == KING &&
+           ((m.color == WHITE && m.from == 4 && m.to == 6) || (m.color == BLACK && m.from == 60 && m.to == 62));
 }
 
 inline bool is_queenside_castle(Move m) {
-    return m.kind == KING && ((m.color == WHITE && m.from == 4 && m.to == 2) ||
-                              (m.color == BLACK && m.from == 60 && m.to == 58));
+    return m.kind == KING &&
+           ((m.color == WHITE && m.from == 4 && m.to == 2) || (m.color == BLACK && m.from == 60 && m.to == 58));
 }
 
 // A fixed-capacity list on the stack. The count is eight bits, so the list

@@ -46,8 +46,7 @@ namespace {
 boost::random::mt19937 key_generator;
 
 std::uint64_t random_key() {
-    boost::random::uniform_int_distribution<std::uint64_t> full_range(
-        0, std::numeric_limits<std::uint64_t>::max());
+    boost::random::uniform_int_distribution<std::uint64_t> full_range(0, std::numeric_limits<std::uint64_t>::max());
     return full_range(key_generator);
 }
 
@@ -155,22 +154,22 @@ void build_line_attacks(Bitboard (&table)[64][256], LineOf line_of) {
 }
 
 void build_attack_tables() {
-    build_line_attacks(rank_attacks, [](int s, int (&squares)[8], int& index) {
+    build_line_attacks(rank_attacks, [](int s, int(&squares)[8], int& index) {
         for (int f = 0; f < 8; ++f) squares[f] = make_square(f, rank_of(s));
         index = file_of(s);
         return 8;
     });
-    build_line_attacks(file_attacks, [](int s, int (&squares)[8], int& index) {
+    build_line_attacks(file_attacks, [](int s, int(&squares)[8], int& index) {
         for (int p = 0; p < 8; ++p) squares[p] = make_square(file_of(s), 7 - p);
         index = 7 - rank_of(s);
         return 8;
     });
-    build_line_attacks(diag_45_attacks, [](int s, int (&squares)[8], int& index) {
+    build_line_attacks(diag_45_attacks, [](int s, int(&squares)[8], int& index) {
         for (int p = 0; p < diag_len_45[s]; ++p) squares[p] = Board::rot_45[diag_shift_45[s] + p];
         index = diag_pos_45[s];
         return int(diag_len_45[s]);
     });
-    build_line_attacks(diag_135_attacks, [](int s, int (&squares)[8], int& index) {
+    build_line_attacks(diag_135_attacks, [](int s, int(&squares)[8], int& index) {
         for (int p = 0; p < diag_len_135[s]; ++p) squares[p] = Board::rot_135[diag_shift_135[s] + p];
         index = diag_pos_135[s];
         return int(diag_len_135[s]);

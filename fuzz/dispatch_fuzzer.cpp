@@ -78,8 +78,8 @@ void fresh_session() {
 // replaced by the fresh session (see run_line).
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
-    for (const char* excluded : {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD",
-                                 "TESTHASHING", "ANALYZE", "HINT"})
+    for (const char* excluded :
+         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "ANALYZE", "HINT"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
     return false;

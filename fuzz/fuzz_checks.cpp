@@ -31,8 +31,8 @@ void fuzz_init_tables() {
 
 namespace {
 
-constexpr std::uint8_t RIGHTS_MASK = WHITE_QUEENSIDE_RIGHT | WHITE_KINGSIDE_RIGHT | BLACK_QUEENSIDE_RIGHT |
-                                     BLACK_KINGSIDE_RIGHT;
+constexpr std::uint8_t RIGHTS_MASK =
+    WHITE_QUEENSIDE_RIGHT | WHITE_KINGSIDE_RIGHT | BLACK_QUEENSIDE_RIGHT | BLACK_KINGSIDE_RIGHT;
 
 bool right_fits(const Board& b, int right) {
     const Color c = right < 2 ? WHITE : BLACK;
@@ -91,9 +91,8 @@ bool same_position(const Board& a, const Board& b) {
     for (int k = 0; k < KIND_COUNT; ++k)
         if (a.by_kind[k] != b.by_kind[k]) return false;
     return a.to_move == b.to_move && a.ep_square == b.ep_square &&
-           (a.castle_flags & RIGHTS_MASK) == (b.castle_flags & RIGHTS_MASK) &&
-           a.half_move_clock == b.half_move_clock && a.move_number == b.move_number && a.hash == b.hash &&
-           a.pawn_hash == b.pawn_hash;
+           (a.castle_flags & RIGHTS_MASK) == (b.castle_flags & RIGHTS_MASK) && a.half_move_clock == b.half_move_clock &&
+           a.move_number == b.move_number && a.hash == b.hash && a.pawn_hash == b.pawn_hash;
 }
 
 void check_move_effect(const Board& before, const Board& after, Move m) {

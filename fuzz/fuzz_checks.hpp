@@ -8,8 +8,7 @@
 // What every fuzz target checks on the boards it produces. A failed check
 // prints what broke and aborts, so that libFuzzer keeps the input.
 
-#define FUZZ_CHECK(condition) \
-    ((condition) ? (void)0 : fuzz_check_failed(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : fuzz_check_failed(#condition, __FILE__, __LINE__))
 
 [[noreturn]] void fuzz_check_failed(const char* expression, const char* file, int line);
 

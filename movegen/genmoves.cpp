@@ -30,9 +30,8 @@ void add_pawn_moves(const Board& b, MoveList& list, bool captures_only) {
         if (!captures_only) {
             const Bitboard single = (us == WHITE ? pawn << 8 : pawn >> 8) & empty;
             const Bitboard start_rank = us == WHITE ? RANK_1 << 8 : RANK_1 << 48;
-            const Bitboard double_step = (pawn & start_rank) && single
-                                             ? (us == WHITE ? single << 8 : single >> 8) & empty
-                                             : 0;
+            const Bitboard double_step =
+                (pawn & start_rank) && single ? (us == WHITE ? single << 8 : single >> 8) & empty : 0;
             targets |= single | double_step;
         }
         while (targets) {

@@ -25,11 +25,13 @@ struct Occupancy {
 bool attacked_after(const Board& b, int s, Bitboard theirs, Color them, const Occupancy& occ) {
     const Bitboard straight = theirs & (b.by_kind[ROOK] | b.by_kind[QUEEN]);
     if (straight && (rank_attacks[s][(occ.plain >> (8 * rank_of(s))) & 255] |
-                     file_attacks[s][(occ.r90 >> (8 * file_of(s))) & 255]) & straight)
+                     file_attacks[s][(occ.r90 >> (8 * file_of(s))) & 255]) &
+                        straight)
         return true;
     const Bitboard diagonal = theirs & (b.by_kind[BISHOP] | b.by_kind[QUEEN]);
     if (diagonal && (diag_45_attacks[s][(occ.r45 >> diag_shift_45[s]) & 255] |
-                     diag_135_attacks[s][(occ.r135 >> diag_shift_135[s]) & 255]) & diagonal)
+                     diag_135_attacks[s][(occ.r135 >> diag_shift_135[s]) & 255]) &
+                        diagonal)
         return true;
     if (knight_attacks[s] & theirs & b.by_kind[KNIGHT]) return true;
     if (king_attacks[s] & theirs & b.by_kind[KING]) return true;
@@ -50,8 +52,8 @@ int count_leaves(const Board& b) {
     const int king = bit_scan(b.pieces(us, KING));
     const Bitboard enemy = b.by_color[them];
     const bool checked = is_attacked(b, king, them);
-    const Bitboard king_lines = rank_attacks[king][0] | file_attacks[king][0] | diag_45_attacks[king][0] |
-                                diag_135_attacks[king][0];
+    const Bitboard king_lines =
+        rank_attacks[king][0] | file_attacks[king][0] | diag_45_attacks[king][0] | diag_135_attacks[king][0];
     int legal = 0;
     for (Move m : list) {
         if (m.capture == KING) continue;

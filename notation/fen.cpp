@@ -7,19 +7,24 @@
 
 Kind to_kind(char c) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'P': return PAWN;
-        case 'R': return ROOK;
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: throw TextError("Failure in to_kind");
+        case 'P':
+            return PAWN;
+        case 'R':
+            return ROOK;
+        case 'N':
+            return KNIGHT;
+        case 'B':
+            return BISHOP;
+        case 'Q':
+            return QUEEN;
+        case 'K':
+            return KING;
+        default:
+            throw TextError("Failure in to_kind");
     }
 }
 
-std::string square_name(int square) {
-    return {char('a' + file_of(square)), char('1' + rank_of(square))};
-}
+std::string square_name(int square) { return {char('a' + file_of(square)), char('1' + rank_of(square))}; }
 
 namespace {
 
@@ -90,7 +95,7 @@ Board board_from_fen(const Tokens& fields, bool epd_fields_only) {
         for (int i = 0; i < 4; ++i) b.set_castle_right(i, false);
         if (fields.size() > 2) {
             for (char c : fields[2]) {
-                const int right = c == 'Q' ? WHITE_QUEENSIDE
+                const int right = c == 'Q'   ? WHITE_QUEENSIDE
                                   : c == 'K' ? WHITE_KINGSIDE
                                   : c == 'q' ? BLACK_QUEENSIDE
                                   : c == 'k' ? BLACK_KINGSIDE

@@ -45,8 +45,8 @@ class RepetitionTable {
 
   private:
     using Entry = std::pair<const std::uint64_t, std::int32_t>;
-    using NodePool = boost::fast_pool_allocator<Entry, boost::default_user_allocator_new_delete,
-                                                boost::details::pool::null_mutex>;
+    using NodePool =
+        boost::fast_pool_allocator<Entry, boost::default_user_allocator_new_delete, boost::details::pool::null_mutex>;
 
     boost::unordered_map<std::uint64_t, std::int32_t, boost::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
                          NodePool>

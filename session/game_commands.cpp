@@ -125,7 +125,8 @@ std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     const std::string* text = required_argument(t);
     if (!text) return std::nullopt;
     std::optional<Move> m;
-    if (text->size() >= 4) m = find_generated_move(session().board, from_coordinate(session().board, *text), legal_only);
+    if (text->size() >= 4)
+        m = find_generated_move(session().board, from_coordinate(session().board, *text), legal_only);
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }

@@ -87,10 +87,18 @@ GameStatus game_status() {
 
 void report_result(GameStatus status) {
     switch (status) {
-        case GAME_WIN_WHITE: std::fputs("1-0 {White mates}\n", stdout); break;
-        case GAME_WIN_BLACK: std::fputs("0-1 {Black mates}\n", stdout); break;
-        case GAME_DRAW: std::fputs("1/2-1/2 {Draw}\n", stdout); break;
-        case GAME_IN_PROGRESS: assert(!"report_result of a game in progress"); return;
+        case GAME_WIN_WHITE:
+            std::fputs("1-0 {White mates}\n", stdout);
+            break;
+        case GAME_WIN_BLACK:
+            std::fputs("0-1 {Black mates}\n", stdout);
+            break;
+        case GAME_DRAW:
+            std::fputs("1/2-1/2 {Draw}\n", stdout);
+            break;
+        case GAME_IN_PROGRESS:
+            assert(!"report_result of a game in progress");
+            return;
     }
     session().engine_running = false;
 }

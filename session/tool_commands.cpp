@@ -1,8 +1,7 @@
-#include "session/actions.hpp"
-
 #include <iostream>
 
 #include "eval/pawn_dump.hpp"
+#include "session/actions.hpp"
 #include "session/session.hpp"
 #include "tools/epd.hpp"
 #include "tools/material_stats.hpp"

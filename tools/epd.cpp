@@ -59,8 +59,7 @@ void run_epd(const Tokens& tokens, Searcher& searcher, bool& engine_running) {
             engine_running = true;
             const Move best = searcher.analyze(board, BM_SEARCH_DEPTH);
             engine_running = false;
-            std::cout << (best == expected ? "PASS: " : "FAIL: ") << pos << " bm " << san << std::endl
-                      << std::endl;
+            std::cout << (best == expected ? "PASS: " : "FAIL: ") << pos << " bm " << san << std::endl << std::endl;
         } else {
             return;
         }

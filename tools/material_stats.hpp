@@ -9,7 +9,7 @@
 
 // Counts by key; a key never added reads as 0.
 class Histogram {
-public:
+  public:
     void add(std::int64_t key) { counts[key] += 1; }
     double get(std::int64_t key) const;
 
@@ -19,7 +19,7 @@ public:
 
     const std::map<std::int64_t, double>& entries() const { return counts; }
 
-private:
+  private:
     std::map<std::int64_t, double> counts;
 };
 

@@ -30,7 +30,7 @@ struct PgnGame {
 // skipped. The file is read through a fixed buffer, so memory stays the same
 // however long the file is.
 class PgnReader {
-public:
+  public:
     PgnReader() = default;
     PgnReader(const PgnReader&) = delete;
     PgnReader& operator=(const PgnReader&) = delete;
@@ -52,7 +52,7 @@ public:
     // starting position); the generators replay the moves from here.
     Board start_board;
 
-private:
+  private:
     static constexpr int END = EOF;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
 

@@ -4,9 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <conio.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -70,9 +69,7 @@ std::uint64_t now_ms() {
     return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
 }
 
-void idle_pause(int milliseconds) {
-    Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0);
-}
+void idle_pause(int milliseconds) { Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0); }
 
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);

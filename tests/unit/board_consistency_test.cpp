@@ -85,7 +85,8 @@ const MoveCase MOVE_CASES[] = {
     {"white castles queen-side", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1"},
     {"black castles king-side", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", "r4rk1/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
     {"black castles queen-side", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
-    {"king move loses both rights", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1d1", "r3k2r/8/8/8/8/8/8/R2K3R b kq - 1 1"},
+    {"king move loses both rights", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1d1",
+     "r3k2r/8/8/8/8/8/8/R2K3R b kq - 1 1"},
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ TEST(ApplyTest, CastlingThroughAttackedSquares) {
         bool legal;
     } cases[] = {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", true},
-        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},  // f1 attacked
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},   // f1 attacked
         {"4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},  // g1 attacked
         {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},  // in check
         {"4k2r/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", true},    // only the rook attacked
@@ -168,11 +169,11 @@ TEST(ApplyTest, CastlingRightsAfterRookMovesAndCornerCaptures) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", "Qq"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", "Kk"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", "Qq"},
-        {"r3k2r/8/8/8/8/1n6/8/R3K2R b KQkq - 0 1", "b3a1", "Kkq"},      // knight takes on a1
+        {"r3k2r/8/8/8/8/1n6/8/R3K2R b KQkq - 0 1", "b3a1", "Kkq"},  // knight takes on a1
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", "kq"},
-        {"r3k2r/6B1/8/8/8/8/8/R3K2R w KQkq - 0 1", "g7h8", "KQq"},      // bishop takes on h8
-        {"r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1", "b7a8q", "KQk"},     // promotion takes on a8
-        {"r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1", "g2h1n", "Qkq"},     // black promotion takes on h1
+        {"r3k2r/6B1/8/8/8/8/8/R3K2R w KQkq - 0 1", "g7h8", "KQq"},   // bishop takes on h8
+        {"r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1", "b7a8q", "KQk"},  // promotion takes on a8
+        {"r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1", "g2h1n", "Qkq"},  // black promotion takes on h1
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", "Kkq"},
     };
     for (const auto& c : cases) {

@@ -33,12 +33,12 @@ TEST(MovegenTest, GenerationOrder) {
         std::vector<std::string> moves;
     } cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-         {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3",
-          "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}},
+         {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+          "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}},
         // Promotions: rook, knight, bishop, queen, for each target from the lowest.
         {"3r1b1k/4P3/8/8/8/8/8/K7 w - - 0 1",
-         {"e7d8R", "e7d8N", "e7d8B", "e7d8Q", "e7e8R", "e7e8N", "e7e8B", "e7e8Q", "e7f8R", "e7f8N", "e7f8B",
-          "e7f8Q", "a1b1", "a1a2", "a1b2"}},
+         {"e7d8R", "e7d8N", "e7d8B", "e7d8Q", "e7e8R", "e7e8N", "e7e8B", "e7e8Q", "e7f8R", "e7f8N", "e7f8B", "e7f8Q",
+          "a1b1", "a1a2", "a1b2"}},
         // Pawns, rooks, knights, bishops, queens, king, then castling.
         {"4k3/8/8/8/8/8/7P/4K1NR w K - 0 1",
          {"h2h3", "h2h4", "g1e2", "g1f3", "g1h3", "e1d1", "e1f1", "e1d2", "e1e2", "e1f2"}},
@@ -81,7 +81,7 @@ TEST(MovegenTest, LegalMoveCountsChecksAndAttacks) {
     } cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20, false},
         {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 0, true},  // mate
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, false},                            // stalemate
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, false},                                // stalemate
         {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", 2, false},
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 3, true},
         // The en-passant capture would expose the king along the rank.

@@ -1,3 +1,5 @@
+#include "notation/notation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
-#include "notation/notation.hpp"
 #include "util/text_error.hpp"
 
 namespace {
@@ -63,25 +64,25 @@ TEST(NotationTest, FromSanRefusesWhatIsNoLegalMove) {
         const char* fen;
         const char* san;
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nxf3"},   // f3 is empty
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nxf3"},  // f3 is empty
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e5"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "O-O"},    // pieces in the way
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "O-O"},  // pieces in the way
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "0-0"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "N"},      // no target
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nf"},     // target without rank
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Ni3"},    // off the board
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "N"},    // no target
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nf"},   // target without rank
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Ni3"},  // off the board
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e9"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ""},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "O-O"},                        // no right
+        {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "O-O"},  // no right
         {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "O-O-O"},
-        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},                         // through check
-        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},                      // in check
-        {"4k3/8/8/8/8/8/8/4K1R1 w - - 0 1", "O-O"},                           // a rook's e1g1 is no castling
-        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "Nc3"},                          // pinned
-        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8"},                              // promotion letter missing
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},     // through check
+        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},  // in check
+        {"4k3/8/8/8/8/8/8/4K1R1 w - - 0 1", "O-O"},       // a rook's e1g1 is no castling
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "Nc3"},     // pinned
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8"},         // promotion letter missing
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8="},
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "Ra2=Q"},                           // no promotion here
-        {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "Qa1xb2"},                       // b2 is empty
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "Ra2=Q"},      // no promotion here
+        {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "Qa1xb2"},  // b2 is empty
     };
     for (const auto& c : cases) {
         try {
@@ -168,7 +169,7 @@ TEST(FenTest, ReaderCases) {
     // The EPD form stops after the en-passant field.
     EXPECT_EQ(to_fen(board_from_fen_text("4k3/8/8/8/8/8/8/4K3 w - - 12 34", true)), "4k3/8/8/8/8/8/8/4K3 w - - 0 0");
     const char* refused[] = {
-        "4k3/8/8/8/8/8/8/4KX2 w - - 0 1",      // no such piece
+        "4k3/8/8/8/8/8/8/4KX2 w - - 0 1",     // no such piece
         "4k3/ppppppppp/8/8/8/8/8/4K3 w - -",  // nine files
         "4k3/8/8/8/8/8/8/4K3/p w - -",        // nine ranks
         "8/8/8/8/8/8/8/8 w - - 0 1",          // no kings

@@ -23,8 +23,8 @@ struct SessionState {
 };
 
 SessionState state_of(const Session& s) {
-    return {to_fen(s.board),       s.board.hash,  s.searcher.rt.size(), s.searcher.time_control.to_text(),
-            s.engine_color, s.engine_running};
+    return {to_fen(s.board), s.board.hash,    s.searcher.rt.size(), s.searcher.time_control.to_text(),
+            s.engine_color,  s.engine_running};
 }
 
 bool operator==(const SessionState& a, const SessionState& b) {
@@ -33,7 +33,7 @@ bool operator==(const SessionState& a, const SessionState& b) {
 }
 
 class Refusals : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // The session is built once; the keys are drawn again with the test
         // program's fixed seed so that other tests see the same keys.

@@ -30,7 +30,7 @@ Tokens quick_epd_tokens(const std::string& line) {
 }
 
 class Epd : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { searcher = std::make_unique<Searcher>(); }
     static void TearDownTestSuite() { searcher.reset(); }
     static std::unique_ptr<Searcher> searcher;

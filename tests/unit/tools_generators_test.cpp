@@ -156,12 +156,18 @@ TEST(GenMstats, SamplesQuietStretchesOfDecisiveGames) {
         {"Black won", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 0-1", {{0, 2}}, {{0, 2}}},
         // exd5 resets the count: Nb6 is the fifth quiet move after it.
         {"a capture resets, an extra pawn is +100",
-         "1. e4 d5 2. exd5 Nf6 3. Nc3 Nbd7 4. Nf3 Nb6 5. Bc4 Nbd7 6. d3 1-0", {{100, 4}}, {{-100, 4}}},
+         "1. e4 d5 2. exd5 Nf6 3. Nc3 Nbd7 4. Nf3 Nb6 5. Bc4 Nbd7 6. d3 1-0",
+         {{100, 4}},
+         {{-100, 4}}},
         {"the loser's extra pawn",
-         "1. e4 d5 2. exd5 Nf6 3. Nc3 Nbd7 4. Nf3 Nb6 5. Bc4 Nbd7 6. d3 0-1", {{-100, 4}}, {{100, 4}}},
+         "1. e4 d5 2. exd5 Nf6 3. Nc3 Nbd7 4. Nf3 Nb6 5. Bc4 Nbd7 6. d3 0-1",
+         {{-100, 4}},
+         {{100, 4}}},
         {"no result", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", {}, {}},
-        {"from a FEN tag", "[FEN \"4k3/8/8/8/8/8/P7/4K3 w - - 0 1\"]\n1. Kd2 Kd8 2. Kd3 Kd7 3. Kd4 1-0",
-         {{100, 1}}, {{-100, 1}}},
+        {"from a FEN tag",
+         "[FEN \"4k3/8/8/8/8/8/P7/4K3 w - - 0 1\"]\n1. Kd2 Kd8 2. Kd3 Kd7 3. Kd4 1-0",
+         {{100, 1}},
+         {{-100, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

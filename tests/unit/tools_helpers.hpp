@@ -11,7 +11,7 @@
 // A file in the temporary directory holding the given text, removed again
 // when the test is done with it.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::string& text, const std::string& suffix = ".pgn") {
         static std::atomic<int> serial{0};
         path_ = (std::filesystem::temp_directory_path() /
@@ -27,7 +27,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
