@@ -1,8 +1,6 @@
 #include "util/util.hpp"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 Tokens tokenize(std::string_view text) {
@@ -39,14 +37,4 @@ bool is_all_digits(std::string_view text) {
 long long parse_long(std::string_view text) {
     const std::string copy(text);
     return std::strtoll(copy.c_str(), nullptr, 10);
-}
-
-std::optional<long long> parse_strict_long(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-    if (!is_all_digits(digits)) return std::nullopt;
-    errno = 0;
-    const long long value = parse_long(text);
-    if (errno == ERANGE) return std::nullopt;
-    return value;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,3 @@ bool is_all_digits(std::string_view text);
 // Reads a decimal integer as strtol does: leading white space, an optional
 // sign, digits up to the first non-digit; no digits at all read as 0.
 long long parse_long(std::string_view text);
-
-// The integer when the text is an optional sign followed by digits only.
-std::optional<long long> parse_strict_long(std::string_view text);
