@@ -37,20 +37,11 @@ std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only)
     return std::nullopt;
 }
 
-namespace {
-
-bool is_castling(Move m) {
-    if (m.kind != KING) return false;
-    if (m.color == WHITE) return m.from == 4 && (m.to == 6 || m.to == 2);
-    return m.from == 60 && (m.to == 62 || m.to == 58);
-}
-
-}  // namespace
-
 std::string to_san(const Board& b, Move m) {
     if (m == NULL_MOVE) return "<null>";
     if (m.kind == NULL_KIND) return "<san?>";
-    if (is_castling(m)) return m.to == 6 || m.to == 62 ? "O-O" : "O-O-O";
+    if (is_kingside_castle(m)) return "O-O";
+    if (is_queenside_castle(m)) return "O-O-O";
 
     std::string text;
     if (m.kind != PAWN) text += to_char(m.kind);
