@@ -37,6 +37,10 @@ class RepetitionTable {
     // The third occurrence of a position is a draw.
     bool is_triple_rep(const Board& b) const { return count(b) >= 3; }
 
+    // The draws of the rules alone: the fifty-move rule and the third
+    // occurrence. The game's end and the search score them alike.
+    bool is_rule_draw(const Board& b) const { return b.half_move_clock >= FIFTY_MOVE_PLIES || is_triple_rep(b); }
+
     std::size_t size() const { return counts.size(); }
     void clear() { counts.clear(); }
 

@@ -211,7 +211,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     ++nodes;
     if (((nodes + qnodes) & 63) == 0) check_time();
     if (aborted) return ABORT_SCORE;
-    if (b.half_move_clock >= FIFTY_MOVE_PLIES || rt.is_triple_rep(b)) return 0;
+    if (rt.is_rule_draw(b)) return 0;
 
     // Step 5: the horizon. Mate is found here; stalemate is left to the
     // quiescence search.

@@ -79,7 +79,7 @@ void print_prompt() {
 GameStatus game_status() {
     const Session& s = session();
     const Board& b = s.board;
-    if (b.half_move_clock >= FIFTY_MOVE_PLIES || s.searcher.rt.is_triple_rep(b)) return GAME_DRAW;
+    if (s.searcher.rt.is_rule_draw(b)) return GAME_DRAW;
     if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
     if (!in_check(b, b.side_to_move())) return GAME_DRAW;
     return b.to_move == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;
