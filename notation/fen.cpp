@@ -26,6 +26,13 @@ Kind to_kind(char c) {
 
 std::string square_name(int square) { return {char('a' + file_of(square)), char('1' + rank_of(square))}; }
 
+char piece_letter(const Board& b, int rank, int file) {
+    const Kind k = b.kind_at(rank, file);
+    if (k == NULL_KIND) return '.';
+    const char letter = to_char(k);
+    return b.color_at(rank, file) == WHITE ? letter : char(std::tolower(letter));
+}
+
 namespace {
 
 void read_placement(Board& b, std::string_view placement) {
@@ -131,15 +138,14 @@ std::string to_fen(const Board& b) {
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const Kind k = b.kind_at(rank, file);
-            if (k == NULL_KIND) {
+            const char letter = piece_letter(b, rank, file);
+            if (letter == '.') {
                 ++empty;
                 continue;
             }
             if (empty > 0) fen += char('0' + empty);
             empty = 0;
-            const char letter = to_char(k);
-            fen += b.color_at(rank, file) == WHITE ? letter : char(std::tolower(letter));
+            fen += letter;
         }
         if (empty > 0) fen += char('0' + empty);
         if (rank > 0) fen += '/';

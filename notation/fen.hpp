@@ -25,3 +25,7 @@ std::string to_fen(const Board& b);
 
 // "e3" for square 20.
 std::string square_name(int square);
+
+// The piece on a square as FEN and the board display write it: upper case for
+// White, lower case for Black, '.' for an empty square.
+char piece_letter(const Board& b, int rank, int file);

@@ -158,9 +158,7 @@ std::string to_display(const Board& b) {
     std::string text = fen.substr(fen.find(' ') + 1) + '\n';
     for (int rank = 7; rank >= 0; --rank) {
         for (int file = 0; file < 8; ++file) {
-            const Kind k = b.kind_at(rank, file);
-            const char letter = k == NULL_KIND ? '.' : to_char(k);
-            text += b.color_at(rank, file) == BLACK ? char(std::tolower(letter)) : letter;
+            text += piece_letter(b, rank, file);
             if (file < 7) text += ' ';
         }
         if (rank > 0) text += '\n';
