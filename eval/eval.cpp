@@ -92,14 +92,12 @@ bool Eval::is_dead_draw() const {
 }
 
 int Eval::score() {
-    endgame = is_endgame();
     if (is_dead_draw()) return 0;
     const int total = white_terms() + draw_noise() % 5 - 2;
     return board.to_move == WHITE ? total : -total;
 }
 
 int Eval::white_terms() {
-    endgame = is_endgame();
     int total = (board.material[WHITE] - board.material[BLACK]) + (board.pst_sum[WHITE] - board.pst_sum[BLACK]);
     total += board.to_move == WHITE ? 10 : -10;
     total += mobility(WHITE) - mobility(BLACK);

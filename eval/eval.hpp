@@ -12,7 +12,7 @@ struct Eval {
     static constexpr const auto& piece_square_table = PIECE_SQUARE_TABLE;
 
     Board board;
-    int endgame = 0;
+    int endgame = 0;  // 1 when neither side has more than three pieces; set on construction
     int piece_count[2][5] = {};
     int major_count[2] = {};
     int minor_count[2] = {};
@@ -25,7 +25,7 @@ struct Eval {
 
     // Everything but the noise and the side's sign: White's view of material,
     // piece-square sums, tempo, mobility, pawns, rooks, bishops, queens and
-    // kings. Sets endgame.
+    // kings.
     int white_terms();
 
     // Neither side can mate: no pawn, rook or queen, at most one minor each.
