@@ -27,9 +27,10 @@ bool cmd_sd(const Tokens& t);
 bool cmd_setboard(const Tokens& t);
 bool cmd_st(const Tokens& t);
 bool cmd_time(const Tokens& t);
+// The debug command APPLY reads its move as MOVE does.
+bool cmd_apply(const Tokens& t);
 
 // debug_commands.cpp: checks of the board model.
-bool cmd_apply(const Tokens& t);
 bool cmd_attacks(const Tokens& t);
 bool cmd_div(const Tokens& t);
 bool cmd_hash(const Tokens& t);
