@@ -22,15 +22,38 @@ inline Bitboard pawn_attack_set(Bitboard pawns, Color c) {
     return ((pawns & NOT_FILE_H) >> 7) | ((pawns & NOT_FILE_A) >> 9);
 }
 
-// Whether square s is attacked by colour x, cheapest-to-reject tests first.
-inline bool is_attacked(const Board& b, int s, Color x) {
-    const Bitboard theirs = b.by_color[x];
-    if (rank_file_lines(b, s) & theirs & (b.by_kind[ROOK] | b.by_kind[QUEEN])) return true;
-    if (diagonal_lines(b, s) & theirs & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
+// The four occupancies the slider lookups read: the board's own, or as they
+// would stand after a move (the legal-move count of perft tests moves so).
+struct Occupancy {
+    Bitboard plain, r45, r90, r135;
+
+    explicit Occupancy(const Board& b)
+        : plain(b.occupied), r45(b.occupied_45), r90(b.occupied_90), r135(b.occupied_135) {}
+
+    // After a move from one square to another, the captured piece gone.
+    Occupancy(const Board& b, int from, int to)
+        : plain((b.occupied & ~masks_0[from]) | masks_0[to]),
+          r45((b.occupied_45 & ~masks_45[from]) | masks_45[to]),
+          r90((b.occupied_90 & ~masks_90[from]) | masks_90[to]),
+          r135((b.occupied_135 & ~masks_135[from]) | masks_135[to]) {}
+};
+
+// Whether square s is attacked by the pieces in theirs (colour x's, or a
+// subset of them) on the given occupancy, cheapest-to-reject tests first.
+inline bool is_attacked_by(const Board& b, int s, Bitboard theirs, Color x, const Occupancy& occ) {
+    const Bitboard straight =
+        rank_attacks[s][(occ.plain >> (8 * rank_of(s))) & 255] | file_attacks[s][(occ.r90 >> (8 * file_of(s))) & 255];
+    if (straight & theirs & (b.by_kind[ROOK] | b.by_kind[QUEEN])) return true;
+    const Bitboard diagonal = diag_45_attacks[s][(occ.r45 >> diag_shift_45[s]) & 255] |
+                              diag_135_attacks[s][(occ.r135 >> diag_shift_135[s]) & 255];
+    if (diagonal & theirs & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
     if (knight_attacks[s] & theirs & b.by_kind[KNIGHT]) return true;
     if (king_attacks[s] & theirs & b.by_kind[KING]) return true;
     return pawn_attack_set(theirs & b.by_kind[PAWN], x) & masks_0[s];
 }
+
+// Whether square s is attacked by colour x.
+inline bool is_attacked(const Board& b, int s, Color x) { return is_attacked_by(b, s, b.by_color[x], x, Occupancy(b)); }
 
 // The square of c's king; the board model never leaves a side without one.
 inline int king_square(const Board& b, Color c) {

@@ -3,41 +3,11 @@
 #include <ostream>
 
 #include "board/apply.hpp"
+#include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 
 namespace {
-
-// The four occupancies as they stand after a move, without touching the
-// board: enough for the slider lookups of the king-safety test.
-struct Occupancy {
-    Bitboard plain, r45, r90, r135;
-
-    Occupancy(const Board& b, int from, int to)
-        : plain((b.occupied & ~masks_0[from]) | masks_0[to]),
-          r45((b.occupied_45 & ~masks_45[from]) | masks_45[to]),
-          r90((b.occupied_90 & ~masks_90[from]) | masks_90[to]),
-          r135((b.occupied_135 & ~masks_135[from]) | masks_135[to]) {}
-};
-
-// Whether square s is attacked by the pieces in theirs (a subset of the board's
-// enemy pieces, a captured one already taken out) on the given occupancy.
-bool attacked_after(const Board& b, int s, Bitboard theirs, Color them, const Occupancy& occ) {
-    const Bitboard straight = theirs & (b.by_kind[ROOK] | b.by_kind[QUEEN]);
-    if (straight && (rank_attacks[s][(occ.plain >> (8 * rank_of(s))) & 255] |
-                     file_attacks[s][(occ.r90 >> (8 * file_of(s))) & 255]) &
-                        straight)
-        return true;
-    const Bitboard diagonal = theirs & (b.by_kind[BISHOP] | b.by_kind[QUEEN]);
-    if (diagonal && (diag_45_attacks[s][(occ.r45 >> diag_shift_45[s]) & 255] |
-                     diag_135_attacks[s][(occ.r135 >> diag_shift_135[s]) & 255]) &
-                        diagonal)
-        return true;
-    if (knight_attacks[s] & theirs & b.by_kind[KNIGHT]) return true;
-    if (king_attacks[s] & theirs & b.by_kind[KING]) return true;
-    // The enemy pawns that attack s stand where s's own-side pawn attacks go.
-    return pawn_attack_set(masks_0[s], other(them)) & theirs & b.by_kind[PAWN];
-}
 
 // The number of legal moves, found without making them. A move is legal when
 // the mover's king is not attacked afterwards, which needs only the new
@@ -62,11 +32,11 @@ int count_leaves(const Board& b) {
             Board copy = b;
             legal += apply(copy, m);
         } else if (m.kind == KING) {
-            legal += !attacked_after(b, to, enemy & ~masks_0[to], them, Occupancy(b, from, to));
+            legal += !is_attacked_by(b, to, enemy & ~masks_0[to], them, Occupancy(b, from, to));
         } else if (!checked && !(king_lines & masks_0[from])) {
             ++legal;
         } else {
-            legal += !attacked_after(b, king, enemy & ~masks_0[to], them, Occupancy(b, from, to));
+            legal += !is_attacked_by(b, king, enemy & ~masks_0[to], them, Occupancy(b, from, to));
         }
     }
     return legal;
