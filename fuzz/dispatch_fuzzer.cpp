@@ -69,6 +69,7 @@ void fresh_session() {
     s.engine_color = BLACK;
     s.engine_running = false;
     s.xboard_mode = false;
+    s.output_mode = CONSOLE_OUTPUT;
     s.searcher.output_mode = CONSOLE_OUTPUT;
     s.poll_stdin_handle = false;
 }

@@ -7,6 +7,7 @@ namespace {
 
 void enter_xboard_mode() {
     Session& s = session();
+    s.output_mode = XBOARD_OUTPUT;
     s.searcher.output_mode = XBOARD_OUTPUT;
     s.xboard_mode = true;
     std::printf("tellicsnoalias set 1 %s v%s\n", "Tarvold the Chess Engine!", REVISION_TEXT);
