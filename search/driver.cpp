@@ -13,8 +13,6 @@
 
 namespace {
 
-using Score = std::int16_t;
-
 constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;

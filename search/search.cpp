@@ -11,8 +11,6 @@
 
 namespace {
 
-using Score = std::int16_t;
-
 // The table is not trusted for cuts as the fifty-move draw comes near, since
 // its entries do not know the clock.
 constexpr int TABLE_TRUST_PLIES = 90;

@@ -8,6 +8,9 @@
 #include "search/time_control.hpp"
 #include "search/trans_table.hpp"
 
+// Centipawns from the side to move's point of view, held in 16 bits.
+using Score = std::int16_t;
+
 inline constexpr int MATE = 20000;
 inline constexpr int MATE_BOUND = 19900;
 inline constexpr int INFINITE_SCORE = 30000;
@@ -15,16 +18,16 @@ inline constexpr int ABORT_SCORE = 12345;
 
 // Mate scores count plies from the root; the table keeps them as distances
 // from the node that stored them, so that another ply reads them back right.
-inline std::int16_t score_to_table(int v, int ply) {
-    if (v > MATE_BOUND) return std::int16_t(v + ply);
-    if (v < -MATE_BOUND) return std::int16_t(v - ply);
-    return std::int16_t(v);
+inline Score score_to_table(int v, int ply) {
+    if (v > MATE_BOUND) return Score(v + ply);
+    if (v < -MATE_BOUND) return Score(v - ply);
+    return Score(v);
 }
 
-inline std::int16_t score_from_table(int s, int ply) {
-    if (s > MATE_BOUND) return std::int16_t(s - ply);
-    if (s < -MATE_BOUND) return std::int16_t(s + ply);
-    return std::int16_t(s);
+inline Score score_from_table(int s, int ply) {
+    if (s > MATE_BOUND) return Score(s - ply);
+    if (s < -MATE_BOUND) return Score(s + ply);
+    return Score(s);
 }
 
 // A best move's history grows by 2^depth; from depth 31 on the increment
@@ -54,7 +57,7 @@ class Searcher {
 
     // The iterative-deepening loop; fills pv and returns the score of the
     // last accepted iteration.
-    std::int16_t iterate(const Board& b, int max_depth, MoveList& pv);
+    Score iterate(const Board& b, int max_depth, MoveList& pv);
 
     // Back to the start-up state (NEW).
     void reset();
@@ -66,19 +69,17 @@ class Searcher {
     void check_time();
 
     // One node: the table, the repetition path, the node body, the store.
-    std::int16_t search(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
-                        bool null_ok);
+    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok);
 
     // The node body: draws, the horizon, the null move and the move loop.
-    std::int16_t search_node(const Board& b, int depth, int ply, MoveList& pv, std::int16_t alpha, std::int16_t beta,
-                             bool null_ok);
+    Score search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok);
 
     // Sorts the moves best first: hash move, mates, captures, promotions,
     // piece-square gain, history.
     void order_moves(const Board& b, MoveList& list);
 
     // The capture-only search at the horizon.
-    std::int16_t quiesce(const Board& b, int depth, int ply, std::int16_t alpha, std::int16_t beta);
+    Score quiesce(const Board& b, int depth, int ply, Score alpha, Score beta);
 
     // What the side making capture m gains on its square when both sides
     // recapture with their least valuable piece and either may stop.
@@ -108,7 +109,7 @@ class Searcher {
     // The best root move of the current iteration whose score is genuine; an
     // interrupted first iteration plays it.
     Move root_best = NULL_MOVE;
-    std::int16_t root_best_score = 0;
+    Score root_best_score = 0;
 
     // Where thinking lines and statistics go, and in which layout.
     std::ostream* thinking_output = nullptr;
