@@ -22,52 +22,55 @@ constexpr int NULL_MOVE_MIN_PIECES = 12;
 constexpr int FUTILITY_MARGIN = 300;
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;
 
-// Plays a capture for the exchange evaluator: only the piece sets, the
-// occupancies and the side to move change; keys, sums and clocks are left as
-// they are, since nothing in the exchange reads them, and nothing is checked.
-void make_exchange_capture(Board& b, Move m) {
-    const Color mover = b.side_to_move();
-    const Color them = other(mover);
-    const int from = m.from, to = m.to;
-    if (m.en_passant) {
-        const int taken = mover == WHITE ? to - 8 : to + 8;
-        const Bitboard bit = masks_0[taken];
-        b.by_color[them] &= ~bit;
-        b.by_kind[PAWN] &= ~bit;
-        b.occupied &= ~bit;
-        b.occupied_45 &= ~masks_45[taken];
-        b.occupied_90 &= ~masks_90[taken];
-        b.occupied_135 &= ~masks_135[taken];
-    } else if (m.capture != NULL_KIND) {
-        b.by_color[them] &= ~masks_0[to];
-        b.by_kind[m.capture] &= ~masks_0[to];
-    }
-    const Bitboard from_bit = masks_0[from];
-    b.by_color[mover] &= ~from_bit;
-    b.by_kind[m.kind] &= ~from_bit;
-    b.occupied &= ~from_bit;
-    b.occupied_45 &= ~masks_45[from];
-    b.occupied_90 &= ~masks_90[from];
-    b.occupied_135 &= ~masks_135[from];
-    const Kind placed = m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind);
-    b.by_color[mover] |= masks_0[to];
-    b.by_kind[placed] |= masks_0[to];
-    b.occupied |= masks_0[to];
-    b.occupied_45 |= masks_45[to];
-    b.occupied_90 |= masks_90[to];
-    b.occupied_135 |= masks_135[to];
-    b.to_move = std::int8_t(them);
+// The exchange evaluator plays the captures on one square on a private
+// occupancy alone: a piece that captures leaves its square, which is all a
+// slider behind it needs to join in. The pieces themselves are read from the
+// board, minus those whose squares have been vacated.
+void vacate(Occupancy& occ, int square) {
+    occ.plain &= ~masks_0[square];
+    occ.r45 &= ~masks_45[square];
+    occ.r90 &= ~masks_90[square];
+    occ.r135 &= ~masks_135[square];
 }
 
-// The value the side to move gains by starting the recaptures on square; it
-// may stop, so a losing start counts as nothing to the caller.
-int exchange_from(Board& b, int square) {
-    const Move r = Searcher::least_valuable_capture(b, square);
-    if (r.kind == NULL_KIND) return 0;
-    assert(int(r.to) == square);
-    const int gain = value_of(r.capture);
-    make_exchange_capture(b, r);
-    return gain - std::max(0, exchange_from(b, square));
+Bitboard diagonal_attackers(const Board& b, int square, const Occupancy& occ) {
+    const Bitboard lines = diag_45_attacks[square][(occ.r45 >> diag_shift_45[square]) & 255] |
+                           diag_135_attacks[square][(occ.r135 >> diag_shift_135[square]) & 255];
+    return lines & (b.by_kind[BISHOP] | b.by_kind[QUEEN]) & occ.plain;
+}
+
+Bitboard straight_attackers(const Board& b, int square, const Occupancy& occ) {
+    const Bitboard lines = rank_attacks[square][(occ.plain >> (8 * rank_of(square))) & 255] |
+                           file_attacks[square][(occ.r90 >> (8 * file_of(square))) & 255];
+    return lines & (b.by_kind[ROOK] | b.by_kind[QUEEN]) & occ.plain;
+}
+
+// Every piece of either colour that attacks square on the occupancy.
+Bitboard attackers_of(const Board& b, int square, const Occupancy& occ) {
+    const Bitboard target = square_bit(square);
+    const Bitboard pawns = (pawn_attack_set(target, BLACK) & b.pieces(WHITE, PAWN)) |
+                           (pawn_attack_set(target, WHITE) & b.pieces(BLACK, PAWN));
+    const Bitboard leapers = (knight_attacks[square] & b.by_kind[KNIGHT]) | (king_attacks[square] & b.by_kind[KING]);
+    return ((pawns | leapers) & occ.plain) | diagonal_attackers(b, square, occ) | straight_attackers(b, square, occ);
+}
+
+struct Attacker {
+    int from;
+    Kind kind;
+};
+
+// The cheapest of colour c's attackers: pawns (for White the one on
+// square - 7 before square - 9, for Black square + 7 before square + 9),
+// knights, bishops, rooks, queens, the king; among one kind the lowest
+// square. Pins and king safety are not considered.
+Attacker cheapest_attacker(const Board& b, Bitboard attackers, Color c) {
+    const Bitboard own = attackers & b.by_color[c];
+    if (!own) return {0, NULL_KIND};
+    if (const Bitboard pawns = own & b.by_kind[PAWN])
+        return {c == WHITE ? 63 - __builtin_clzll(pawns) : bit_scan(pawns), PAWN};
+    for (Kind k : {KNIGHT, BISHOP, ROOK, QUEEN, KING})
+        if (const Bitboard set = own & b.by_kind[k]) return {bit_scan(set), k};
+    return {0, NULL_KIND};
 }
 
 // Stable insertion sort of moves by score, highest first.
@@ -376,35 +379,47 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
     return alpha;
 }
 
+// A swap list: the value each capture takes off the square, in the order of
+// the sequence, then folded back from the last capture, where each side
+// takes the better of going on and stopping. The attackers are found once;
+// a piece leaving a line through the square uncovers whatever stands behind
+// it on that line. At most every piece on the square's lines and knight
+// squares takes part.
 int Searcher::exchange(const Board& b, Move m) {
-    Board copy = b;
-    make_exchange_capture(copy, m);
-    return value_of(m.capture) - std::max(0, exchange_from(copy, m.to));
+    constexpr int MAX_CAPTURES = 64;
+    const int square = m.to;
+    const Color mover = b.side_to_move();
+    Occupancy occ(b);
+    vacate(occ, m.from);
+    if (m.en_passant) vacate(occ, mover == WHITE ? square - 8 : square + 8);
+    Bitboard attackers = attackers_of(b, square, occ);
+    const Bitboard diagonal_rays = diag_45_attacks[square][0] | diag_135_attacks[square][0];
+    const Bitboard straight_rays = rank_attacks[square][0] | file_attacks[square][0];
+
+    int taken[MAX_CAPTURES];
+    int captures = 0;
+    int on_square = value_of(m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind));
+    for (Color side = other(mover); captures < MAX_CAPTURES; side = other(side)) {
+        const Attacker a = cheapest_attacker(b, attackers, side);
+        if (a.kind == NULL_KIND) break;
+        taken[captures++] = on_square;
+        on_square = kind_value[a.kind];
+        vacate(occ, a.from);
+        attackers &= ~square_bit(a.from);
+        if (diagonal_rays & square_bit(a.from)) attackers |= diagonal_attackers(b, square, occ);
+        if (straight_rays & square_bit(a.from)) attackers |= straight_attackers(b, square, occ);
+    }
+
+    int reply = 0;
+    while (captures > 0) reply = taken[--captures] - std::max(0, reply);
+    return value_of(m.capture) - std::max(0, reply);
 }
 
-// Cheapest attacker first; among attackers of one kind the lowest square.
-// Slider lines come from the current occupancy, so a piece behind one that
-// has already captured joins in. Pins and king safety are not considered.
+// A recapture is never a promotion: the pawn stays a pawn in the exchange.
 Move Searcher::least_valuable_capture(const Board& b, int square) {
     const Color c = b.side_to_move();
-    const Kind target = b.kind_on(square);
-    const int file = file_of(square);
-    const Bitboard pawns = b.pieces(c, PAWN);
-    auto capture_from = [&](int from, Kind k) { return Move(from, square, c, k, target, NULL_KIND, 0); };
-
-    if (c == WHITE) {
-        if (file != 7 && square >= 7 && (pawns & square_bit(square - 7))) return capture_from(square - 7, PAWN);
-        if (file != 0 && square >= 9 && (pawns & square_bit(square - 9))) return capture_from(square - 9, PAWN);
-    } else {
-        if (file != 0 && square + 7 < 64 && (pawns & square_bit(square + 7))) return capture_from(square + 7, PAWN);
-        if (file != 7 && square + 9 < 64 && (pawns & square_bit(square + 9))) return capture_from(square + 9, PAWN);
-    }
-    if (const Bitboard set = knight_attacks[square] & b.pieces(c, KNIGHT)) return capture_from(bit_scan(set), KNIGHT);
-    const Bitboard diagonals = diagonal_lines(b, square);
-    if (const Bitboard set = diagonals & b.pieces(c, BISHOP)) return capture_from(bit_scan(set), BISHOP);
-    const Bitboard lines = rank_file_lines(b, square);
-    if (const Bitboard set = lines & b.pieces(c, ROOK)) return capture_from(bit_scan(set), ROOK);
-    if (const Bitboard set = (lines | diagonals) & b.pieces(c, QUEEN)) return capture_from(bit_scan(set), QUEEN);
-    if (const Bitboard set = king_attacks[square] & b.pieces(c, KING)) return capture_from(bit_scan(set), KING);
-    return NULL_MOVE;
+    const Occupancy occ(b);
+    const Attacker a = cheapest_attacker(b, attackers_of(b, square, occ), c);
+    if (a.kind == NULL_KIND) return NULL_MOVE;
+    return Move(a.from, square, c, a.kind, b.kind_on(square), NULL_KIND, 0);
 }

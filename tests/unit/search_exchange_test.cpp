@@ -22,6 +22,22 @@ TEST(Exchange, TableOfExchanges) {
         {"recapture that loses is not made", "4k3/8/3q4/4p3/8/2B5/8/4RK2 w - - 0 1", "e1e5", 100},
         {"pawn takes a defended rook", "4k3/8/3p4/4r3/3P4/8/8/4K3 w - - 0 1", "d4e5", 500 - 100},
         {"black bishop takes a defended pawn", "4k3/8/8/2b5/8/4P3/3P4/4K3 b - - 0 1", "c5e3", 100 - 325},
+        // The bishop behind the pawn would take the rook: Black does not
+        // recapture.
+        {"bishop behind the pawn joins in", "4r1k1/8/8/4p3/3P4/2B5/8/6K1 w - - 0 1", "d4e5", 100},
+        {"no bishop behind the pawn", "4r1k1/8/8/4p3/3P4/8/8/6K1 w - - 0 1", "d4e5", 0},
+        // The pawn taken en passant leaves d5, opening the file for the rook.
+        {"en passant opens the file behind", "3rk3/8/8/3pP3/8/8/8/3RK3 w - d6 0 1", "e5d6", 100},
+        {"promotion: the queen is what the king takes", "3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8q", 500 - 975},
+        {"promotion to a knight", "3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8n", 500 - 300},
+        // Rook, bishop, pawn and queen on d8: the pawn that recaptures on the
+        // last rank stays a pawn, so the queen takes only 100 back.
+        {"a recapture onto the last rank is no promotion", "q2nk3/2P1b3/8/8/8/8/8/3RK3 w - - 0 1", "d1d8",
+         300 - (500 - (325 - 100))},
+        // Kings take part like any piece, also into a defended square.
+        {"king takes a defended pawn", "4k3/8/2p5/3p4/4K3/8/8/8 w - - 0 1", "e4d5", 100},
+        {"king recaptures in front of the rook", "4k3/3p4/8/8/8/8/3Q4/3RK3 w - - 0 1", "d2d7", 100 - 975},
+        {"bishop, rook and king recapture in turn", "3rk3/2b1P3/8/8/8/8/8/3RK3 w - - 0 1", "e7d8q", 500 - 975},
     };
     for (const auto& c : cases) {
         const Board b = fen(c.fen);
