@@ -73,13 +73,14 @@ Attacker cheapest_attacker(const Board& b, Bitboard attackers, Color c) {
     return {0, NULL_KIND};
 }
 
-// Stable insertion sort of moves by score, highest first.
-void sort_by_score(MoveList& list, int* scores) {
-    for (int i = 1; i < list.count; ++i) {
-        const Move m = list.moves[i];
-        const int s = scores[i];
-        int j = i;
-        for (; j > 0 && scores[j - 1] < s; --j) {
+// Orders list[i..count) highest score first, equal scores in list order:
+// a stable insertion sort.
+void sort_from(MoveList& list, int* scores, int i) {
+    for (int k = i + 1; k < list.count; ++k) {
+        const Move m = list.moves[k];
+        const int s = scores[k];
+        int j = k;
+        for (; j > i && scores[j - 1] < s; --j) {
             list.moves[j] = list.moves[j - 1];
             scores[j] = scores[j - 1];
         }
@@ -87,6 +88,106 @@ void sort_by_score(MoveList& list, int* scores) {
         scores[j] = s;
     }
 }
+
+// Brings the move at index best to index i, the ones in between moving up
+// one place, so that the rest keep their order.
+void bring_forward(MoveList& list, int* scores, int best, int i) {
+    const Move m = list.moves[best];
+    const int s = scores[best];
+    for (int j = best; j > i; --j) {
+        list.moves[j] = list.moves[j - 1];
+        scores[j] = scores[j - 1];
+    }
+    list.moves[i] = m;
+    scores[i] = s;
+}
+
+// Most nodes that cut off do so on one of their first moves, and the others
+// search every move: the first few moves are picked one at a time, and a
+// node that gets past them sorts the rest at once.
+constexpr int LAZY_PICKS = 2;
+
+// Makes list[i] the move a stable sort by score, highest first, would put
+// there, when list[0..i) already holds the first i. The first of equal bests
+// is taken, and bringing it forward keeps the rest in their order, so move
+// after move this is exactly the stable sort.
+void pick(MoveList& list, int* scores, int i) {
+    if (i > LAZY_PICKS) return;
+    if (i == LAZY_PICKS) {
+        sort_from(list, scores, i);
+        return;
+    }
+    int best = i;
+    for (int j = i + 1; j < list.count; ++j)
+        if (scores[j] > scores[best]) best = j;
+    bring_forward(list, scores, best, i);
+}
+
+// The move the table holds for the position, whatever its depth and bound:
+// the slot the node has just probed, read again after the null move, whose
+// search may have written it.
+Move hash_move_of(TransTable& table, const Board& b) {
+    const TransEntry& slot = table.slot_of(b.hash);
+    return slot.key == b.hash && slot.bound != NO_ENTRY ? slot.move : NULL_MOVE;
+}
+
+// The node search's move order: the hash move, mates, captures by their
+// exchange, queen promotions, piece-square gain, history, in a stable order.
+// Scores that depend on the histories are taken before any move is searched,
+// since searching changes them. The hash move always comes first (its bonus
+// outweighs everything else together), so it is tried before the captures'
+// exchanges are even worked out; a cut-off on it saves them.
+class MoveOrder {
+  public:
+    MoveOrder(const Searcher& s, const Board& b, MoveList& moves, Move hash_move) : board(b), list(moves) {
+        const Color us = b.side_to_move();
+        for (int i = 0; i < list.count; ++i) {
+            const Move m = list.moves[i];
+            const int f = m.from, t = m.to;
+            int score = 0;
+            if (hash_move != NULL_MOVE && m == hash_move) {
+                score = 30000;
+                hash_index = i;
+            }
+            if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
+                score += int(mate * 500 / s.mate_history_max);
+            if (m.promote == QUEEN) score += 875;
+            if (m.kind != KING)
+                score += Eval::piece_square_table[m.kind][flip[us][t]] - Eval::piece_square_table[m.kind][flip[us][f]];
+            if (const std::uint64_t h = s.history[f][t]; h != 0) {
+                // The product is formed only while it cannot overflow.
+                const std::uint64_t max = s.history_max;
+                score += int(max < (std::uint64_t{1} << 56) ? h * 100 / max : h / (max / 100));
+            }
+            scores[i] = score;
+        }
+    }
+
+    // The move at position i of the order; positions are asked for in turn
+    // from 0.
+    Move at(int i) {
+        if (i == 0 && hash_index >= 0) {
+            bring_forward(list, scores, hash_index, 0);
+            return list.moves[0];
+        }
+        if (!exchanges_scored) {
+            for (int j = i; j < list.count; ++j)
+                if (list.moves[j].capture != NULL_KIND) scores[j] += Searcher::exchange(board, list.moves[j]) + 100;
+            exchanges_scored = true;
+        }
+        pick(list, scores, i);
+        return list.moves[i];
+    }
+
+  private:
+    const Board& board;
+    MoveList& list;
+    int hash_index = -1;
+    bool exchanges_scored = false;
+    // Full ints: the hash move's 30000 plus a capture bonus does not fit in
+    // 16 bits.
+    int scores[MoveList::CAPACITY];
+};
 
 void append_line(MoveList& pv, Move m, const MoveList& rest) {
     pv.clear();
@@ -236,10 +337,10 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         }
     }
 
-    // Step 7: the moves, best first.
+    // Step 7: the moves, best first, picked as the loop goes.
     MoveList list;
     generate_moves(b, list);
-    order_moves(b, list);
+    MoveOrder order(*this, b, list, hash_move_of(trans_table, b));
 
     // Step 8: the move loop.
     const int mat = b.material[us] - b.material[them];
@@ -249,7 +350,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     int legal = 0;
     int decided_at = list.count;
     for (int i = 0; i < list.count; ++i) {
-        const Move m = list.moves[i];
+        const Move m = order.at(i);
         Board child = b;
         if (!apply(child, m)) continue;
         trans_table.prefetch(child.hash);
@@ -318,31 +419,8 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
 }
 
 void Searcher::order_moves(const Board& b, MoveList& list) {
-    const TransTable::Probe probe = trans_table.probe(b.hash);
-    const Move hash_move = probe.hit ? probe.slot->move : NULL_MOVE;
-    const Color us = b.side_to_move();
-
-    // Scores are kept in full ints: the hash move's 30000 plus a capture
-    // bonus does not fit in 16 bits.
-    int scores[MoveList::CAPACITY];
-    for (int i = 0; i < list.count; ++i) {
-        const Move m = list.moves[i];
-        const int f = m.from, t = m.to;
-        int score = 0;
-        if (hash_move != NULL_MOVE && m == hash_move) score = 30000;
-        if (mate_history_max != 0) score += int(mate_history[f][t] * 500 / mate_history_max);
-        if (m.capture != NULL_KIND) score += exchange(b, m) + 100;
-        if (m.promote == QUEEN) score += 875;
-        if (m.kind != KING)
-            score += Eval::piece_square_table[m.kind][flip[us][t]] - Eval::piece_square_table[m.kind][flip[us][f]];
-        if (history_max != 0) {
-            // The product is formed only while it cannot overflow.
-            const std::uint64_t h = history[f][t];
-            score += int(history_max < (std::uint64_t{1} << 56) ? h * 100 / history_max : h / (history_max / 100));
-        }
-        scores[i] = score;
-    }
-    sort_by_score(list, scores);
+    MoveOrder order(*this, b, list, hash_move_of(trans_table, b));
+    for (int i = 0; i < list.count; ++i) order.at(i);
 }
 
 Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score beta) {
@@ -362,11 +440,12 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
 
     int scores[MoveList::CAPACITY];
     for (int i = 0; i < list.count; ++i) scores[i] = Score(exchange(b, list.moves[i]));
-    sort_by_score(list, scores);
 
-    // Captures that lose material end the loop: the rest lose as well.
+    // Best capture first. Captures that lose material end the loop: the rest
+    // lose as well.
     int k = 0;
     for (; k < list.count; ++k) {
+        pick(list, scores, k);
         if (scores[k] < 0) break;
         Board child = b;
         if (!apply(child, list.moves[k])) continue;
