@@ -16,6 +16,47 @@ inline int count_few(Bitboard x) {
     return n;
 }
 
+// Every square of the files that hold a square of the set: the set folded
+// onto the first rank, then copied to all eight.
+inline Bitboard files_of(Bitboard set) {
+    set |= set >> 8;
+    set |= set >> 16;
+    set |= set >> 32;
+    return (set & RANK_1) * FILE_A;
+}
+
+// How many squares each line lookup of the attack tables holds, a byte per
+// entry: mobility counts squares, and a table read is cheaper than a
+// population count on processors without the instruction. A slider's four
+// lines through its square share no square, so their counts add up. Built
+// from the attack tables on the first evaluation, read-only after.
+struct LineCounts {
+    std::uint8_t rank[64][256];
+    std::uint8_t file[64][256];
+    std::uint8_t diag_45[64][256];
+    std::uint8_t diag_135[64][256];
+    std::uint8_t knight[64];
+};
+
+LineCounts build_line_counts() {
+    LineCounts counts{};
+    for (int s = 0; s < 64; ++s) {
+        for (int occupancy = 0; occupancy < 256; ++occupancy) {
+            counts.rank[s][occupancy] = std::uint8_t(pop_count(rank_attacks[s][occupancy]));
+            counts.file[s][occupancy] = std::uint8_t(pop_count(file_attacks[s][occupancy]));
+            counts.diag_45[s][occupancy] = std::uint8_t(pop_count(diag_45_attacks[s][occupancy]));
+            counts.diag_135[s][occupancy] = std::uint8_t(pop_count(diag_135_attacks[s][occupancy]));
+        }
+        counts.knight[s] = std::uint8_t(pop_count(knight_attacks[s]));
+    }
+    return counts;
+}
+
+const LineCounts& line_counts() {
+    static const LineCounts counts = build_line_counts();
+    return counts;
+}
+
 // King tables in the piece-square orientation: entry 0 is the owner's a8,
 // one rank a line.
 // clang-format off
@@ -69,15 +110,18 @@ std::uint32_t noise_state() { return noise; }
 
 Eval::Eval(const Board& b) : board(b) {
     for (int c = WHITE; c <= BLACK; ++c) {
-        for (Bitboard pawns = b.by_color[c] & b.by_kind[PAWN]; pawns;) {
-            ++file_pawns[c][file_of(pop_lowest(pawns))];
-            ++piece_count[c][PAWN];
-        }
+        piece_count[c][PAWN] = pop_count(b.by_color[c] & b.by_kind[PAWN]);
         for (int k = ROOK; k <= QUEEN; ++k) piece_count[c][k] = count_few(b.by_color[c] & b.by_kind[k]);
         major_count[c] = piece_count[c][ROOK] + piece_count[c][QUEEN];
         minor_count[c] = piece_count[c][KNIGHT] + piece_count[c][BISHOP];
     }
     endgame = is_endgame();
+}
+
+// The file's bits shifted onto file a are one bit a byte, and multiplying by
+// one bit a byte sums the bytes into the top one.
+int Eval::pawns_on_file(Color c, int file) const {
+    return int((((board.pieces(c, PAWN) >> file) & FILE_A) * FILE_A) >> 56);
 }
 
 // The endgame begins when neither side has more than three pieces besides
@@ -110,19 +154,26 @@ int Eval::white_terms() {
 }
 
 int Eval::mobility(Color c) const {
+    const LineCounts& counts = line_counts();
     const Bitboard own = board.by_color[c];
-    int squares = 0;
-    for (Bitboard set = own & board.by_kind[ROOK]; set;)
-        squares += ROOK_MOBILITY * pop_count(rank_file_lines(board, pop_lowest(set)));
-    for (Bitboard set = own & board.by_kind[KNIGHT]; set;)
-        squares += KNIGHT_MOBILITY * pop_count(knight_attacks[pop_lowest(set)]);
-    for (Bitboard set = own & board.by_kind[BISHOP]; set;)
-        squares += BISHOP_MOBILITY * pop_count(diagonal_lines(board, pop_lowest(set)));
+    auto straight = [&](int s) {
+        return counts.rank[s][(board.occupied >> (8 * rank_of(s))) & 255] +
+               counts.file[s][(board.occupied_90 >> (8 * file_of(s))) & 255];
+    };
+    auto diagonal = [&](int s) {
+        return counts.diag_45[s][(board.occupied_45 >> diag_shift_45[s]) & 255] +
+               counts.diag_135[s][(board.occupied_135 >> diag_shift_135[s]) & 255];
+    };
+    int rook_squares = 0, knight_squares = 0, bishop_squares = 0, queen_squares = 0;
+    for (Bitboard set = own & board.by_kind[ROOK]; set;) rook_squares += straight(pop_lowest(set));
+    for (Bitboard set = own & board.by_kind[KNIGHT]; set;) knight_squares += counts.knight[pop_lowest(set)];
+    for (Bitboard set = own & board.by_kind[BISHOP]; set;) bishop_squares += diagonal(pop_lowest(set));
     for (Bitboard set = own & board.by_kind[QUEEN]; set;) {
         const int s = pop_lowest(set);
-        squares += QUEEN_MOBILITY * pop_count(rank_file_lines(board, s) | diagonal_lines(board, s));
+        queen_squares += straight(s) + diagonal(s);
     }
-    return squares;
+    return ROOK_MOBILITY * rook_squares + KNIGHT_MOBILITY * knight_squares + BISHOP_MOBILITY * bishop_squares +
+           QUEEN_MOBILITY * queen_squares;
 }
 
 int Eval::pawn_score(Color c) {
@@ -143,9 +194,7 @@ int Eval::pawn_structure(Color c) const {
     const Bitboard own = board.by_color[c] & board.by_kind[PAWN];
     const Bitboard theirs = board.by_color[enemy] & board.by_kind[PAWN];
 
-    Bitboard candidates = own;
-    for (int f = 0; f < 8; ++f)
-        if (file_pawns[enemy][f] > 0) candidates &= ~file_mask(f);
+    Bitboard candidates = own & ~files_of(theirs);
     candidates &= c == WHITE ? (RANK_1 << 8 | RANK_1 << 16) : (RANK_1 << 48 | RANK_1 << 40);
     Bitboard stops = c == WHITE ? candidates << 8 : candidates >> 8;
     stops &= ~pawn_attack_set(own, c);
@@ -160,7 +209,7 @@ int Eval::pawn_structure(Color c) const {
         const int f = file_of(s);
         if (!(own & adjacent_files[s])) score -= ISOLATED_PENALTY[f];
         if (backward & square_bit(s)) score -= BACKWARD_PENALTY[f];
-        if (file_pawns[c][f] > 1) score -= DOUBLED_PENALTY[f];
+        if (pawns_on_file(c, f) > 1) score -= DOUBLED_PENALTY[f];
         if (!(theirs & ranks_ahead[c][s] & (file_mask(f) | adjacent_files[s]))) score += PASSED_BONUS[c][rank_of(s)];
     }
     return score;
@@ -172,7 +221,7 @@ int Eval::rook_terms(Color c) const {
     int score = 0;
     for (Bitboard set = board.pieces(c, ROOK); set;) {
         const int s = pop_lowest(set);
-        const int pawns = file_pawns[c][file_of(s)];
+        const int pawns = pawns_on_file(c, file_of(s));
         score += pawns == 0 ? 40 : pawns == 1 ? 20 : 0;
         if (rank_of(s) == seventh) score += 50;
     }
@@ -192,7 +241,7 @@ int Eval::bishop_terms(Color c) const {
 int Eval::queen_terms(Color c) const {
     int score = 0;
     for (Bitboard set = board.pieces(c, QUEEN); set;) {
-        const int pawns = file_pawns[c][file_of(pop_lowest(set))];
+        const int pawns = pawns_on_file(c, file_of(pop_lowest(set)));
         score += pawns == 0 ? 20 : pawns == 1 ? 10 : 0;
     }
     return score;

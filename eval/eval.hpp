@@ -16,7 +16,6 @@ struct Eval {
     int piece_count[2][5] = {};
     int major_count[2] = {};
     int minor_count[2] = {};
-    int file_pawns[2][8] = {};
 
     explicit Eval(const Board& b);
 
@@ -32,6 +31,10 @@ struct Eval {
     bool is_dead_draw() const;
 
     int mobility(Color c) const;
+
+    // The number of colour c's own pawns on a file, a to h as 0 to 7.
+    int pawns_on_file(Color c, int file) const;
+
     int pawn_score(Color c);
 
     // The piece terms of colour c, each from c's point of view.

@@ -129,6 +129,10 @@ TEST(EvalScore, PieceTerms) {
         // Mobility: the starting position's few squares, weighted.
         {"mobility at the start", START_FEN, mobility, WHITE, 104},
         {"knight in the corner", "4k3/8/8/8/8/8/8/N3K3 w - - 0 1", mobility, WHITE, 12},
+        // Lines run up to and include the first piece, own or enemy: rook
+        // b1-e1 and a2-a8, bishop a1, c3, d4, a3, c1.
+        {"rook and bishop stopped by pieces", "4k3/8/8/8/3p4/8/1B6/R3K3 w - - 0 1", mobility, WHITE, 11 * 4 + 5 * 8},
+        {"queen in the centre", "4k3/8/8/3Q4/8/8/8/4K3 w - - 0 1", mobility, WHITE, 27 * 4},
         // Pawn structures.
         {"no pawns", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", pawns, WHITE, 0},
         {"lone e4: isolated and passed", "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1", pawns, WHITE, 20},
@@ -144,6 +148,19 @@ TEST(EvalScore, PieceTerms) {
         Eval eval = eval_of(c.fen);
         EXPECT_EQ(c.term(eval, c.colour), c.expected) << c.name;
     }
+}
+
+TEST(EvalScore, PawnsOnFile) {
+    const Eval eval = eval_of("4k3/p6P/p7/P3p3/4P3/4P3/4P3/4K2P w - - 0 1");
+    const struct {
+        Color colour;
+        int file;
+        int expected;
+    } cases[] = {
+        {WHITE, 0, 1}, {BLACK, 0, 2}, {WHITE, 4, 3}, {BLACK, 4, 1}, {WHITE, 7, 2}, {BLACK, 7, 0}, {WHITE, 3, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval.pawns_on_file(c.colour, c.file), c.expected) << "colour " << c.colour << ", file " << c.file;
 }
 
 // The cache answers the same as the computation, keeps the colours apart
