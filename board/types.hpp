@@ -43,16 +43,64 @@ inline constexpr Bitboard square_bit(int square) { return Bitboard{1} << square;
 // Index of the lowest set bit, -1 for the empty set.
 inline int bit_scan(Bitboard x) { return x ? __builtin_ctzll(x) : -1; }
 
-// Without the processor's population-count instruction the builtin becomes a
-// library call; the bit-parallel count is faster than that.
-inline int pop_count(Bitboard x) {
-#ifdef __POPCNT__
-    return __builtin_popcountll(x);
+// The population-count instruction came with x86-64's later processors; the
+// default programs run on the first ones as well, so they look for it once,
+// at start-up. Until then (static initialisation) the portable count is used.
+inline bool cpu_has_popcnt() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
 #else
+    return false;
+#endif
+}
+inline const bool CPU_HAS_POPCNT = cpu_has_popcnt();
+
+inline int hardware_pop_count(Bitboard x) {
+#if defined(__x86_64__)
+    Bitboard n;
+    asm("popcntq %1, %0" : "=r"(n) : "rm"(x) : "cc");
+    return int(n);
+#elif defined(__i386__)
+    std::uint32_t low, high;
+    asm("popcntl %1, %0" : "=r"(low) : "rm"(std::uint32_t(x)) : "cc");
+    asm("popcntl %1, %0" : "=r"(high) : "rm"(std::uint32_t(x >> 32)) : "cc");
+    return int(low + high);
+#else
+    return __builtin_popcountll(x);
+#endif
+}
+
+// Without the instruction the builtin becomes a library call; the
+// bit-parallel count is faster than that.
+inline int portable_pop_count(Bitboard x) {
     x -= (x >> 1) & 0x5555555555555555ULL;
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
     x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
     return int((x * 0x0101010101010101ULL) >> 56);
+}
+
+// For the few squares of a set of pieces walking the set beats the
+// bit-parallel count.
+inline int portable_pop_count_few(Bitboard x) {
+    int n = 0;
+    for (; x; x &= x - 1) ++n;
+    return n;
+}
+
+inline int pop_count(Bitboard x) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(x);
+#else
+    return CPU_HAS_POPCNT ? hardware_pop_count(x) : portable_pop_count(x);
+#endif
+}
+
+inline int pop_count_few(Bitboard x) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(x);
+#else
+    return CPU_HAS_POPCNT ? hardware_pop_count(x) : portable_pop_count_few(x);
 #endif
 }
 

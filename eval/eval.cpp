@@ -9,13 +9,6 @@ std::uint32_t noise = 1;
 
 constexpr Bitboard file_mask(int file) { return FILE_A << file; }
 
-// Counting by walking the set is cheaper for the few pieces of one kind.
-inline int count_few(Bitboard x) {
-    int n = 0;
-    for (; x; x &= x - 1) ++n;
-    return n;
-}
-
 // Every square of the files that hold a square of the set: the set folded
 // onto the first rank, then copied to all eight.
 inline Bitboard files_of(Bitboard set) {
@@ -111,7 +104,7 @@ std::uint32_t noise_state() { return noise; }
 Eval::Eval(const Board& b) : board(b) {
     for (int c = WHITE; c <= BLACK; ++c) {
         piece_count[c][PAWN] = pop_count(b.by_color[c] & b.by_kind[PAWN]);
-        for (int k = ROOK; k <= QUEEN; ++k) piece_count[c][k] = count_few(b.by_color[c] & b.by_kind[k]);
+        for (int k = ROOK; k <= QUEEN; ++k) piece_count[c][k] = pop_count_few(b.by_color[c] & b.by_kind[k]);
         major_count[c] = piece_count[c][ROOK] + piece_count[c][QUEEN];
         minor_count[c] = piece_count[c][KNIGHT] + piece_count[c][BISHOP];
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "board/attacks.hpp"
 #include "board/board.hpp"
 
@@ -148,6 +150,29 @@ TEST(MoveTest, EqualityAndCastlingPredicates) {
     EXPECT_EQ(to_char(KNIGHT), 'N');
     EXPECT_EQ(bit_scan(0), -1);
     EXPECT_EQ(bit_scan(Bitboard{1} << 63), 63);
+}
+
+// Every way of counting squares agrees: the instruction (when this processor
+// has it) and both portable counts.
+TEST(MoveTest, PopulationCounts) {
+    const Bitboard sets[] = {0,
+                             1,
+                             Bitboard{1} << 63,
+                             ~Bitboard{0},
+                             0x5555555555555555ULL,
+                             0x8000000080000001ULL,
+                             0xffffffff00000000ULL,
+                             0x0123456789abcdefULL};
+    for (Bitboard set : sets) {
+        const int expected = std::popcount(set);
+        EXPECT_EQ(pop_count(set), expected) << set;
+        EXPECT_EQ(pop_count_few(set), expected) << set;
+        EXPECT_EQ(portable_pop_count(set), expected) << set;
+        EXPECT_EQ(portable_pop_count_few(set), expected) << set;
+        if (CPU_HAS_POPCNT) {
+            EXPECT_EQ(hardware_pop_count(set), expected) << set;
+        }
+    }
 }
 
 // A list never grows past its array, however many moves are pushed.
