@@ -1,7 +1,5 @@
 #include "movegen/genmoves.hpp"
 
-#include "board/apply.hpp"
-
 namespace {
 
 constexpr Kind PROMOTION_ORDER[4] = {ROOK, KNIGHT, BISHOP, QUEEN};
@@ -99,17 +97,6 @@ void generate_moves(const Board& b, MoveList& list) {
 void generate_captures(const Board& b, MoveList& list) {
     add_pawn_moves(b, list, true);
     add_piece_moves(b, list, b.by_color[other(b.side_to_move())]);
-}
-
-int count_legal_moves(const Board& b) {
-    MoveList list;
-    generate_moves(b, list);
-    int legal = 0;
-    for (Move m : list) {
-        Board copy = b;
-        if (apply(copy, m)) ++legal;
-    }
-    return legal;
 }
 
 std::string attack_map_text(Bitboard set) {

@@ -16,8 +16,12 @@ void generate_moves(const Board& b, MoveList& list);
 // Appends the captures only, in the same order (no castling, no pushes).
 void generate_captures(const Board& b, MoveList& list);
 
-// The number of legal moves; 0 means checkmate or stalemate.
+// The number of legal moves; 0 means checkmate or stalemate. The moves are
+// counted, not made (legal_moves.cpp).
 int count_legal_moves(const Board& b);
+
+// Whether the side to move has a legal move; stops at the first.
+bool any_legal_move(const Board& b);
 
 // The ATTACKS display: eight lines, rank 8 first, 'X' or '.' per square each
 // followed by a space, then an empty line.

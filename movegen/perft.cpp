@@ -7,46 +7,10 @@
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 
-namespace {
-
-// The number of legal moves, found without making them. A move is legal when
-// the mover's king is not attacked afterwards, which needs only the new
-// occupancy and the enemy pieces minus the captured one. Away from check,
-// a piece that stands on none of the king's lines cannot uncover it, so its
-// moves need no test at all. En passant (two squares leave) and castling
-// (attacked transit squares) go through apply, the one authority.
-int count_leaves(const Board& b) {
-    MoveList list;
-    generate_moves(b, list);
-    const Color us = b.side_to_move(), them = other(us);
-    const int king = bit_scan(b.pieces(us, KING));
-    const Bitboard enemy = b.by_color[them];
-    const bool checked = is_attacked(b, king, them);
-    const Bitboard king_lines =
-        rank_attacks[king][0] | file_attacks[king][0] | diag_45_attacks[king][0] | diag_135_attacks[king][0];
-    int legal = 0;
-    for (Move m : list) {
-        if (m.capture == KING) continue;
-        const int from = m.from, to = m.to;
-        if (m.en_passant || (m.kind == KING && (from - to == 2 || to - from == 2))) {
-            Board copy = b;
-            legal += apply(copy, m);
-        } else if (m.kind == KING) {
-            legal += !is_attacked_by(b, to, enemy & ~masks_0[to], them, Occupancy(b, from, to));
-        } else if (!checked && !(king_lines & masks_0[from])) {
-            ++legal;
-        } else {
-            legal += !is_attacked_by(b, king, enemy & ~masks_0[to], them, Occupancy(b, from, to));
-        }
-    }
-    return legal;
-}
-
-}  // namespace
-
 std::uint64_t perft(const Board& b, int depth) {
     if (depth <= 0) return 1;
-    if (depth == 1) return std::uint64_t(count_leaves(b));
+    // The last ply counts the legal moves without making them.
+    if (depth == 1) return std::uint64_t(count_legal_moves(b));
     MoveList list;
     generate_moves(b, list);
     std::uint64_t leaves = 0;

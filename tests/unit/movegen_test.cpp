@@ -86,10 +86,30 @@ TEST(MovegenTest, LegalMoveCountsChecksAndAttacks) {
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 3, true},
         // The en-passant capture would expose the king along the rank.
         {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", 4, false},
+        // Capturing the checking pawn en passant answers the check.
+        {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", 9, true},
+        // Pinned pieces keep to their line: the rook along the file, the
+        // bishop not at all, the pawn only by taking the pinner, the pawn on
+        // the seventh by taking it with each promotion.
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", 9, false},
+        {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", 4, false},
+        {"4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", 5, false},
+        {"2b1k3/3P4/4K3/8/8/8/8/8 w - - 0 1", 9, false},
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", 7, false},
+        // Double check: only the king moves. A knight's check cannot be
+        // blocked, and no castling out of it.
+        {"4k3/8/8/8/8/5n2/R7/4K2r w - - 0 1", 2, true},
+        {"4k3/8/8/8/8/5n2/8/R3K3 w Q - 0 1", 4, true},
+        // Castling king-side would cross f1, which the rook on f8 attacks.
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", 23, false},
+        // A made-up position in which the king can be taken: taking it is
+        // never a move.
+        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", 14, false},
     };
     for (const auto& c : cases) {
         const Board b = fen(c.fen);
         EXPECT_EQ(count_legal_moves(b), c.legal) << c.fen;
+        EXPECT_EQ(any_legal_move(b), c.legal > 0) << c.fen;
         EXPECT_EQ(in_check(b, b.side_to_move()), c.in_check) << c.fen;
     }
     const Board start = fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
