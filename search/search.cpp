@@ -197,7 +197,9 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 
 }  // namespace
 
-Searcher::Searcher() : thinking_output(&std::cout) { reset(); }
+// Every member starts as reset() leaves it, the table zero-filled by its
+// allocation: filling it a second time would only cost start-up time.
+Searcher::Searcher() : thinking_output(&std::cout) {}
 
 void Searcher::clear_statistics() {
     trans_table.clear_counters();
@@ -318,7 +320,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // Step 5: the horizon. Mate is found here; stalemate is left to the
     // quiescence search.
     if (depth < 1) {
-        if (checked && count_legal_moves(b) == 0) return Score(ply - MATE);
+        if (checked && !any_legal_move(b)) return Score(ply - MATE);
         return quiesce(b, -1, ply, alpha, beta);
     }
 
