@@ -1,13 +1,17 @@
 // Fixed-depth search benchmark: searches a handful of middlegame and endgame
 // positions from a cleared table, several times each, and prints the nodes
 // per second (node-search and quiescence nodes together) and the time to
-// reach each depth, as medians over the runs.
+// reach each depth, as medians over the runs. The rate is taken over the
+// processor time the search used, so that time the machine gives to other
+// programs does not count against it; the times to each depth are wall
+// times, as the engine sees them.
 //
 //   search_bench [runs] [extra depth]
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
     auto searcher = std::make_unique<Searcher>();
 
     std::vector<double> all_rates;
-    std::uint64_t all_nodes = 0, all_ms = 0;
+    std::uint64_t all_nodes = 0;
+    double all_seconds = 0;
     for (const BenchPosition& p : POSITIONS) {
         const Board b = board_from_fen_text(p.fen, false);
         const int depth = std::max(1, p.depth + extra_depth);
@@ -60,7 +65,9 @@ int main(int argc, char** argv) {
             searcher->reset();
             searcher->post = false;
             searcher->set_fixed_time(1 << 30);
+            const std::clock_t start = std::clock();
             searcher->analyze(b, depth);
+            const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
             std::uint64_t run_nodes = 0, run_ms = 0;
             for (int d = 1; d <= depth; ++d) {
                 run_nodes += searcher->iter_nodes[d];
@@ -68,9 +75,9 @@ int main(int argc, char** argv) {
                 reach[std::size_t(d)].push_back(run_ms);
             }
             nodes = run_nodes;
-            rates.push_back(run_ms ? double(run_nodes) / double(run_ms) * 1000.0 : 0.0);
+            rates.push_back(seconds > 0 ? double(run_nodes) / seconds : 0.0);
             all_nodes += run_nodes;
-            all_ms += run_ms;
+            all_seconds += seconds;
         }
         const double rate = median(rates);
         all_rates.push_back(rate);
@@ -81,6 +88,6 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf("median of the positions' medians: %.2f Mnodes/s; overall %.2f Mnodes/s over %d runs\n",
-                median(all_rates) / 1e6, all_ms ? double(all_nodes) / double(all_ms) / 1000.0 : 0.0, runs);
+                median(all_rates) / 1e6, all_seconds > 0 ? double(all_nodes) / all_seconds / 1e6 : 0.0, runs);
     return 0;
 }

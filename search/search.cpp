@@ -140,27 +140,35 @@ Move hash_move_of(TransTable& table, const Board& b) {
 class MoveOrder {
   public:
     MoveOrder(const Searcher& s, const Board& b, MoveList& moves, Move hash_move) : board(b), list(moves) {
-        const Color us = b.side_to_move();
+        const int flip_mask = flip[b.side_to_move()][0];  // the piece-square orientation: s ^ flip_mask
+        const bool any_mates = s.mate_history_max != 0;
+        const std::uint64_t max = s.history_max;
         for (int i = 0; i < list.count; ++i) {
             const Move m = list.moves[i];
             const int f = m.from, t = m.to;
+            const Kind k = m.kind;
             int score = 0;
-            if (hash_move != NULL_MOVE && m == hash_move) {
-                score = 30000;
-                hash_index = i;
+            if (k != KING) {
+                const std::int8_t* row = Eval::piece_square_table[k];
+                score = row[t ^ flip_mask] - row[f ^ flip_mask];
             }
-            if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
-                score += int(mate * 500 / s.mate_history_max);
             if (m.promote == QUEEN) score += 875;
-            if (m.kind != KING)
-                score += Eval::piece_square_table[m.kind][flip[us][t]] - Eval::piece_square_table[m.kind][flip[us][f]];
+            if (any_mates)
+                if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
+                    score += int(mate * 500 / s.mate_history_max);
             if (const std::uint64_t h = s.history[f][t]; h != 0) {
                 // The product is formed only while it cannot overflow.
-                const std::uint64_t max = s.history_max;
                 score += int(max < (std::uint64_t{1} << 56) ? h * 100 / max : h / (max / 100));
             }
             scores[i] = score;
         }
+        if (hash_move != NULL_MOVE)
+            for (int i = 0; i < list.count; ++i)
+                if (list.moves[i] == hash_move) {
+                    scores[i] += 30000;
+                    hash_index = i;
+                    break;
+                }
     }
 
     // The move at position i of the order; positions are asked for in turn
