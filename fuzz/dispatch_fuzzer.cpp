@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "fuzz/fuzz_checks.hpp"
-#include "notation/fen.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
