@@ -13,7 +13,6 @@ namespace {
 constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
-constexpr int MAX_DEPTH = 100;
 
 bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
@@ -64,7 +63,7 @@ SearchStatistics Searcher::statistics() const {
     s.fut_count = fut_count;
     s.xft_count = xft_count;
     s.lmr_count = lmr_count;
-    for (int d = 0; d < MAX_DEPTH; ++d) {
+    for (int d = 0; d < DEPTH_LIMIT; ++d) {
         s.total_nodes += iter_nodes[d];
         s.total_ms += iter_time[d];
     }
@@ -83,7 +82,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
-    max_depth = std::min(max_depth, MAX_DEPTH - 1);
+    max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
 #ifndef NDEBUG
     const RepetitionTable rt_before = rt;
@@ -173,7 +172,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
     rt = game_history;
     SearchResult result;
     if (has_legal_move(b)) {
-        result.score = iterate(b, std::clamp(limits.depth, 1, MAX_DEPTH), result.pv);
+        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;

@@ -113,8 +113,8 @@ class Searcher {
     bool aborted = false;
     std::uint64_t iteration_start = 0;
     std::uint64_t qnodes = 0, nodes = 0;
-    std::uint64_t iter_nodes[100] = {};
-    std::uint64_t iter_time[100] = {};
+    std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
+    std::uint64_t iter_time[DEPTH_LIMIT] = {};
     std::uint64_t pv_hist[10] = {}, qpv_hist[10] = {};
     std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
                   lmr_count = 0;

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+// The search's depth cap: iterations go at most DEPTH_LIMIT - 1 plies deep,
+// and the per-iteration statistics have a slot for each.
+inline constexpr int DEPTH_LIMIT = 100;
+
 // The deepest iteration a search runs: a game move searches to this depth
 // unless its time or a depth limit ends it first.
-inline constexpr int MAX_SEARCH_DEPTH = 99;
+inline constexpr int MAX_SEARCH_DEPTH = DEPTH_LIMIT - 1;
 
 // What ends one search besides a stop request. A search always finishes its
 // first iteration far enough to have a move.

@@ -13,7 +13,6 @@ namespace {
 constexpr int BENCH_DEFAULT_DEPTH = 6;
 constexpr int BENCH_TIME_MS = 1048576;
 constexpr int SELF_PLAY_MOVE_MS = 1000;
-constexpr int MAX_BENCH_DEPTH = 100;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ bool cmd_bench(const Tokens& t) {
             report_error("BENCH needs a depth of at least 1", t);
             return true;
         }
-        depth = int(std::min<long long>(value, MAX_BENCH_DEPTH));
+        depth = int(value);  // the search caps it
     }
     if (count_legal_moves(s.board) == 0) {
         report_error("no legal move in this position", t);
