@@ -5,9 +5,9 @@
 #include <type_traits>
 
 #include "board/move.hpp"
+#include "board/piece_square_table.hpp"
 #include "board/tables.hpp"
 #include "board/types.hpp"
-#include "eval/piece_square_table.hpp"
 
 // castle_flags bits: the four rights and the two "has castled" markers of
 // each side. The markers never enter the hash; the evaluation reads them.

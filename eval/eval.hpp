@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/board.hpp"
-#include "eval/piece_square_table.hpp"
+#include "board/piece_square_table.hpp"
 
 // The static evaluation of one position, in centipawns from the side to
 // move's point of view. An Eval is a copy of the position with a few piece
