@@ -5,7 +5,6 @@
 #include "board/apply.hpp"
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
-#include "notation/notation.hpp"
 
 namespace {
 
@@ -57,13 +56,13 @@ std::uint64_t perft(const Board& b, int depth) {
     return leaves;
 }
 
-void div(const Board& b, int depth, std::ostream& out) {
+void div(const Board& b, int depth, const DivReport& report) {
     MoveList list;
     generate_moves(b, list);
     for (Move m : list) {
         Board copy = b;
-        out << to_coordinate(m) << ' ';
-        if (apply(copy, m)) out << perft(copy, depth - 1) << '\n';
+        const bool legal = apply(copy, m);
+        report(m, legal, legal ? perft(copy, depth - 1) : 0);
     }
 }
 

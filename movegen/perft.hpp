@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
 #include "board/board.hpp"
@@ -11,10 +12,12 @@
 // The number of leaf positions of the legal-move tree, depth plies deep.
 std::uint64_t perft(const Board& b, int depth);
 
-// For each root move in generation order: its coordinate text and a space;
-// for a legal move also its perft count to depth - 1 and a line end. A
-// refused move leaves its text on the line of the next one.
-void div(const Board& b, int depth, std::ostream& out);
+// Called for each root move in generation order: the move, whether it is
+// legal and, when it is, its perft count to depth - 1 (0 otherwise).
+using DivReport = std::function<void(Move m, bool legal, std::uint64_t leaves)>;
+
+// Perft split by root move, reported move by move as each count is done.
+void div(const Board& b, int depth, const DivReport& report);
 
 // Compares the incremental hash with the one computed from scratch at every
 // node; each mismatch writes "FAIL at depth: " and the remaining depth.

@@ -5,6 +5,7 @@
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
 #include "movegen/perft.hpp"
+#include "notation/notation.hpp"
 #include "session/actions.hpp"
 #include "session/session.hpp"
 #include "util/platform.hpp"
@@ -23,7 +24,12 @@ bool cmd_div(const Tokens& t) {
         report_error("DIV needs a depth of at least 1", t);
         return true;
     }
-    div(session().board, int(std::min(plies, 64LL)), std::cerr);
+    // A root move and a space; a legal one then its count and a line end, so
+    // that an illegal move's text stays on the line of the next legal one.
+    div(session().board, int(std::min(plies, 64LL)), [](Move m, bool legal, std::uint64_t leaves) {
+        std::cerr << to_coordinate(m) << ' ';
+        if (legal) std::cerr << leaves << '\n';
+    });
     return true;
 }
 
