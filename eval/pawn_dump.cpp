@@ -29,22 +29,20 @@ void dump_pawns(Session& s, const std::string& path, const std::function<bool()>
     // Written without checks: if the file cannot be opened, the games go on.
     std::FILE* file = std::fopen(path.c_str(), "w");
     do {
-        // The moves stay out of the repetition table, so a game ends by
-        // mate, stalemate or the fifty-move rule.
-        s.board = start_position();
+        s.game.set_up(start_position());
         GameStatus status;
         while ((status = game_status()) == GAME_IN_PROGRESS) {
             if (file) {
-                std::fprintf(file, "%s\n", pawn_line(s.board).c_str());
+                std::fprintf(file, "%s\n", pawn_line(s.game.board()).c_str());
                 std::fflush(file);
             }
-            show(s.board);
-            const Move m = s.searcher.choose_move(s.board);
-            const bool applied = apply(s.board, m);
+            show(s.game.board());
+            const Move m = game_searcher().choose_move(s.game.board());
+            const bool applied = s.game.play(m);
             assert(applied);
             (void)applied;
         }
-        show(s.board);
+        show(s.game.board());
         report_result(status);
     } while (!stop_requested());
     if (file) std::fclose(file);

@@ -165,7 +165,7 @@ bool run_line(std::string_view line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_init_tables();
-    start_up("tarvold");
+    start_up();
     capture_standard_output();
     return 0;
 }

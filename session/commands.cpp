@@ -1,14 +1,17 @@
 #include "session/commands.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 #include "session/actions.hpp"
 
 // User commands in alphabetical order, then the debug commands, the two
-// generators and the xboard protocol's commands. Row i has code i.
+// generators and the xboard protocol's commands; rows added since follow at
+// the end. Row i has code i.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp},
@@ -63,12 +66,13 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {50, XBOARD_COMMAND, "RANDOM", "", "", cmd_ignored},
     {51, XBOARD_COMMAND, "RATING", "", "", cmd_ignored},
     {52, XBOARD_COMMAND, "REJECTED", "", "", cmd_ignored},
-    {53, XBOARD_COMMAND, "REMOVE", "", "", cmd_ignored},
+    {53, USER_COMMAND, "REMOVE", "", "Take back the last two moves.", cmd_remove},
     {54, XBOARD_COMMAND, "RESULT", "", "", cmd_ignored},
     {55, XBOARD_COMMAND, "RESUME", "", "", cmd_ignored},
     {56, XBOARD_COMMAND, "USERMOVE", "<move>", "Make a move.", cmd_move},
     {57, XBOARD_COMMAND, "VARIANT", "", "", cmd_ignored},
     {58, XBOARD_COMMAND, "XBOARD", "", "Put Tarvold in Xboard mode.", cmd_xboard},
+    {59, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo},
 };
 
 bool dispatch_command(std::string_view line) {
@@ -84,11 +88,14 @@ bool dispatch_command(std::string_view line) {
 }
 
 std::string help_text() {
+    std::vector<const CommandEntry*> listed;
+    for (const CommandEntry& entry : CommandTable)
+        if (entry.category == USER_COMMAND) listed.push_back(&entry);
+    std::sort(listed.begin(), listed.end(),
+              [](const CommandEntry* a, const CommandEntry* b) { return std::string_view(a->name) < b->name; });
     std::ostringstream text;
     text << std::left << std::setfill('.');
-    for (const CommandEntry& entry : CommandTable) {
-        if (entry.category != USER_COMMAND) continue;
-        text << std::setw(15) << entry.name << std::setw(10) << entry.help << '\n';
-    }
+    for (const CommandEntry* entry : listed)
+        text << std::setw(15) << entry->name << std::setw(10) << entry->help << '\n';
     return text.str();
 }

@@ -19,12 +19,12 @@ struct CommandEntry {
     CommandAction action;
 };
 
-inline constexpr int COMMAND_COUNT = 59;
+inline constexpr int COMMAND_COUNT = 60;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // Tokenizes a line, finds its first token in the table (whole name, any
 // case) and runs the command. False means QUIT.
 bool dispatch_command(std::string_view line);
 
-// The help lines of the user commands.
+// The help lines of the user commands, in alphabetical order.
 std::string help_text();

@@ -11,7 +11,7 @@
 #include "util/platform.hpp"
 
 bool cmd_attacks(const Tokens&) {
-    const Board& b = session().board;
+    const Board& b = session().game.board();
     std::cerr << attack_map_text(attacks(b, other(b.side_to_move())));
     return true;
 }
@@ -26,7 +26,7 @@ bool cmd_div(const Tokens& t) {
     }
     // A root move and a space; a legal one then its count and a line end, so
     // that an illegal move's text stays on the line of the next legal one.
-    div(session().board, int(std::min(plies, 64LL)), [](Move m, bool legal, std::uint64_t leaves) {
+    div(session().game.board(), int(std::min(plies, 64LL)), [](Move m, bool legal, std::uint64_t leaves) {
         std::cerr << to_coordinate(m) << ' ';
         if (legal) std::cerr << leaves << '\n';
     });
@@ -34,7 +34,7 @@ bool cmd_div(const Tokens& t) {
 }
 
 bool cmd_hash(const Tokens&) {
-    std::printf("%" PRIu64 "\n", session().board.hash);
+    std::printf("%" PRIu64 "\n", session().game.board().hash);
     return true;
 }
 
@@ -49,7 +49,7 @@ bool cmd_perft(const Tokens& t) {
     const int d = int(std::min(plies, 64LL));
     std::printf("Computing perft to depth %i...\n", d);
     const std::uint64_t start = now_ms();
-    const std::uint64_t leaves = perft(session().board, d);
+    const std::uint64_t leaves = perft(session().game.board(), d);
     const std::uint64_t end = now_ms();
     std::printf("moves = %" PRIu64 "\n", leaves);
     std::printf("%.2f seconds elapsed.\n", double(end - start) / 1000.0);
@@ -57,6 +57,6 @@ bool cmd_perft(const Tokens& t) {
 }
 
 bool cmd_testhashing(const Tokens&) {
-    std::printf("%i\n", test_hashing(session().board, 5, std::cout));
+    std::printf("%i\n", test_hashing(session().game.board(), 5, std::cout));
     return true;
 }

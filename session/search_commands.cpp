@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "board/apply.hpp"
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
@@ -18,7 +17,7 @@ constexpr int SELF_PLAY_MOVE_MS = 1000;
 }  // namespace
 
 bool cmd_eval(const Tokens&) {
-    Eval eval(session().board);
+    Eval eval(session().game.board());
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }
@@ -36,12 +35,12 @@ bool cmd_bench(const Tokens& t) {
         }
         depth = int(std::min<long long>(value, 100));
     }
-    if (count_legal_moves(s.board) == 0) {
+    if (count_legal_moves(s.game.board()) == 0) {
         report_error("no legal move in this position", t);
         return true;
     }
     s.searcher.set_fixed_time(BENCH_TIME_MS);
-    s.searcher.analyze(s.board, depth);
+    game_searcher().analyze(s.game.board(), depth);
     return true;
 }
 
@@ -49,16 +48,16 @@ bool cmd_bench(const Tokens& t) {
 // one second a move, showing the board before every move.
 bool cmd_playself(const Tokens&) {
     Session& s = session();
-    s.board = start_position();
+    s.game.set_up(start_position());
     s.engine_running = true;
     s.searcher.set_fixed_time(SELF_PLAY_MOVE_MS);
     while (game_status() == GAME_IN_PROGRESS) {
-        std::printf("%s\n\n", to_display(s.board).c_str());
-        const Move m = s.searcher.choose_move(s.board);
+        std::printf("%s\n\n", to_display(s.game.board()).c_str());
+        const Move m = game_searcher().choose_move(s.game.board());
         if (m == NULL_MOVE) break;
-        apply(s.board, m);
+        s.game.play(m);
     }
-    std::printf("%s\n\n", to_display(s.board).c_str());
+    std::printf("%s\n\n", to_display(s.game.board()).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
     s.engine_running = false;

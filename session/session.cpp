@@ -23,12 +23,11 @@ Session* the_session = nullptr;
 // The engine's own move: search, play, record, announce.
 void play_engine_move() {
     Session& s = session();
-    const Move m = s.searcher.choose_move(s.board);
+    const Move m = game_searcher().choose_move(s.game.board());
     assert(m != NULL_MOVE);
-    const bool applied = apply(s.board, m);
+    const bool applied = s.game.play(m);
     assert(applied);
     (void)applied;
-    s.searcher.rt.record_position(s.board);
     std::printf("move %s\n", to_coordinate(m).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
@@ -36,7 +35,7 @@ void play_engine_move() {
 
 bool engine_on_move() {
     const Session& s = session();
-    return s.engine_running && s.board.side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
+    return s.engine_running && s.game.board().side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
 // Runs one line; a text error from a reader ends the command, not the session.
@@ -56,14 +55,19 @@ Session& session() {
     return *the_session;
 }
 
-void start_up(const char* program_name) {
+void start_up() {
     seed_random(std::uint32_t(now_ms()));
     init_tables();
     static Session instance;
     the_session = &instance;
-    instance.program_name = program_name ? program_name : "tarvold";
-    instance.board = start_position();
+    instance.game.set_up(start_position());
     make_standard_streams_unbuffered();
+}
+
+Searcher& game_searcher() {
+    Session& s = session();
+    s.searcher.rt = s.game.repetitions();
+    return s.searcher;
 }
 
 std::string banner_text() {
@@ -77,9 +81,9 @@ void print_prompt() {
 }
 
 GameStatus game_status() {
-    const Session& s = session();
-    const Board& b = s.board;
-    if (s.searcher.rt.is_rule_draw(b)) return GAME_DRAW;
+    const Game& game = session().game;
+    const Board& b = game.board();
+    if (game.repetitions().is_rule_draw(b)) return GAME_DRAW;
     if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
     if (!in_check(b, b.side_to_move())) return GAME_DRAW;
     return b.to_move == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;

@@ -4,15 +4,17 @@
 
 #include "board/board.hpp"
 #include "search/search.hpp"
+#include "session/game.hpp"
 
 enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, GAME_DRAW = 3 };
 
 inline constexpr const char* REVISION_TEXT = "0.1";
+inline constexpr const char* ENGINE_NAME = "Tarvold";
 
 // Everything a command can change: the game, the searcher and the session's
 // modes. There is one, for the program's lifetime.
 struct Session {
-    Board board;
+    Game game;
     Searcher searcher;
     Color engine_color = BLACK;
     bool engine_running = false;
@@ -20,20 +22,23 @@ struct Session {
     int output_mode = CONSOLE_OUTPUT;
     bool poll_stdin_handle = false;
     std::string prompt = "> ";
-    std::string program_name;
 };
 
 // The one session; built on first use, after the tables exist.
 Session& session();
 
 // Seeds the key generator, builds the tables and the session.
-void start_up(const char* program_name);
+void start_up();
+
+// The session's searcher, handed the game's repetition record: a search
+// of the game sees the positions the game has been through.
+Searcher& game_searcher();
 
 // Reads and runs command lines until QUIT or the end of the input, and lets
 // the engine move while it is idle and on move.
 void run_session();
 
-// State of the game on the session's board.
+// State of the session's game in its current position.
 GameStatus game_status();
 
 // Writes the result line of a finished game and stops the engine.

@@ -22,7 +22,7 @@ bool cmd_dumppgn(const Tokens&) {
 
 bool cmd_epd(const Tokens& t) {
     Session& s = session();
-    run_epd(t, s.searcher, s.engine_running);
+    run_epd(t, game_searcher(), s.engine_running);
     return true;
 }
 

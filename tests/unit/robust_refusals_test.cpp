@@ -23,8 +23,8 @@ struct SessionState {
 };
 
 SessionState state_of(const Session& s) {
-    return {to_fen(s.board), s.board.hash,    s.searcher.rt.size(), s.searcher.time_control.to_text(),
-            s.engine_color,  s.engine_running};
+    return {to_fen(s.game.board()), s.game.board().hash, s.game.repetitions().size(), s.searcher.time_control.to_text(),
+            s.engine_color,         s.engine_running};
 }
 
 bool operator==(const SessionState& a, const SessionState& b) {
@@ -38,7 +38,7 @@ class Refusals : public ::testing::Test {
         // The session is built once; the keys are drawn again with the test
         // program's fixed seed so that other tests see the same keys.
         static const bool started = [] {
-            start_up("tarvold");
+            start_up();
             seed_random(5489);
             init_tables();
             return true;
