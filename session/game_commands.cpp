@@ -8,6 +8,7 @@
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
+#include "util/text_error.hpp"
 
 void report_error(const std::string& reason, const Tokens& t) {
     std::string line;
@@ -129,7 +130,11 @@ std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     if (!text) return std::nullopt;
     const Board& b = session().game.board();
     std::optional<Move> m;
-    if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
+    try {
+        if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
+    } catch (const TextError&) {
+        // A promotion letter that names no piece: no move of the position.
+    }
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }
@@ -196,8 +201,15 @@ bool cmd_sd(const Tokens& t) {
     return true;
 }
 
+// A position the reader refuses leaves the game as it was. An interface is
+// told in the protocol's words; the reason goes to standard error as well.
 bool cmd_setboard(const Tokens& t) {
-    session().game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+    try {
+        session().game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+    } catch (const TextError&) {
+        if (session().xboard_mode) std::fputs("tellusererror Illegal position\n", stdout);
+        throw;
+    }
     return true;
 }
 
@@ -216,11 +228,13 @@ bool cmd_st(const Tokens& t) {
 bool cmd_time(const Tokens& t) {
     if (const std::string* centiseconds = required_argument(t)) {
         const long long value = parse_long(*centiseconds);
-        if (value < -200000000L || value > 200000000L) {
+        if (value > 200000000L) {
             report_error("TIME is out of range", t);
             return true;
         }
-        session().searcher.time_control.time_remaining = std::int32_t(value * 10);
+        // An interface sends a negative time once the flag has fallen: the
+        // clock is empty, not unset.
+        session().searcher.time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
     }
     return true;
 }
