@@ -77,7 +77,7 @@ TEST_F(Refusals, LeaveTheSessionAsItWas) {
         {"move e7", "Illegal move: e7\n"},
         {"move e2e4", "Illegal move: e2e4\n"},
         {"usermove e7e5q", "Illegal move: e7e5q\n"},
-        {"move e7e5z", "TextError"},
+        {"move e7e5z", "Illegal move: e7e5z\n"},
         {"move", "Error (missing argument): move\n"},
         {"setboard rnbXkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "TextError"},
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "TextError"},
