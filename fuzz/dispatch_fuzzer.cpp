@@ -4,7 +4,9 @@
 // files are left out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
 // it was; a command that is no move or set-up leaves the board alone; a move
-// changes the board as that move does.
+// changes the board as that move does; a take-back returns to the board and
+// repetition counts the game had that many moves before, and is refused only
+// when the game has fewer moves since its start.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_checks.hpp"
 #include "notation/fen.hpp"
@@ -63,8 +66,7 @@ bool is_refusal(const std::string& output) {
 
 void fresh_session() {
     Session& s = session();
-    s.board = start_position();
-    s.searcher.rt.clear();
+    s.game.set_up(start_position());
     s.searcher.time_control = TimeControl{};
     s.engine_color = BLACK;
     s.engine_running = false;
@@ -86,7 +88,7 @@ bool is_excluded(const Tokens& tokens) {
 }
 
 bool may_change_board(const std::string& name) {
-    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE"})
+    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE", "UNDO", "REMOVE"})
         if (name == changer) return true;
     return false;
 }
@@ -102,7 +104,8 @@ struct Snapshot {
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.board, s.searcher.rt, s.searcher.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+    return {s.game.board(), s.game.repetitions(), s.searcher.time_control,
+            s.engine_color, s.engine_running,     s.xboard_mode};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {
@@ -116,6 +119,13 @@ bool same_session(const Snapshot& a, const Snapshot& b) {
            a.engine_color == b.engine_color && a.engine_running == b.engine_running && a.xboard_mode == b.xboard_mode;
 }
 
+// The session before each move played since the game's start, kept here
+// apart from the game's own record.
+std::vector<Snapshot> before_moves;
+
+// How many moves a take-back command takes back, or 0 for other commands.
+std::size_t plies_taken_back(const std::string& name) { return name == "UNDO" ? 1 : name == "REMOVE" ? 2 : 0; }
+
 // Runs one line; false when it was QUIT.
 bool run_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
@@ -125,6 +135,7 @@ bool run_line(std::string_view line) {
         // NEW's cost is clearing the transposition table, which no input
         // reaches; its other effects are the fresh session's.
         fresh_session();
+        before_moves.clear();
         session().engine_running = true;
         return true;
     }
@@ -141,8 +152,10 @@ bool run_line(std::string_view line) {
     const Board& b = after.board;
     check_board(b);
 
+    const std::size_t plies = plies_taken_back(name);
     if (threw || is_refusal(read_output())) {
         FUZZ_CHECK(same_session(before, after));
+        if (plies > 0) FUZZ_CHECK(before_moves.size() < plies);
         return go_on;
     }
     if (!may_change_board(name)) {
@@ -150,13 +163,20 @@ bool run_line(std::string_view line) {
         return go_on;
     }
     if ((name == "MOVE" || name == "USERMOVE" || name == "APPLY") && !same_position(before.board, b)) {
-        const bool checked = name != "APPLY";
-        if (checked) {
-            check_move_effect(before.board, b, b.last_move);
-            FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
-        }
+        if (name != "APPLY") check_move_effect(before.board, b, b.last_move);
+        FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
         FUZZ_CHECK(b.side_to_move() == other(before.board.side_to_move()));
+        before_moves.push_back(before);
     }
+    if (plies > 0) {
+        FUZZ_CHECK(before_moves.size() >= plies);
+        before_moves.resize(before_moves.size() - plies + 1);
+        FUZZ_CHECK(same_position(before_moves.back().board, b) && before_moves.back().rt == after.rt);
+        before_moves.pop_back();
+    }
+    // A set-up position starts a game of its own.
+    if (name == "SETBOARD" || ((name == "WHITE" || name == "BLACK") && !same_position(before.board, b)))
+        before_moves.clear();
     if (name == "SETBOARD") check_fen_round_trip(b);
     return go_on;
 }
@@ -166,12 +186,16 @@ bool run_line(std::string_view line) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_init_tables();
     start_up();
-    capture_standard_output();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Captured at the first input: libFuzzer's -close_fd_mask replaces
+    // standard output after initialising, and would hide every answer.
+    static const bool captured = (capture_standard_output(), true);
+    (void)captured;
     fresh_session();
+    before_moves.clear();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (!input.empty()) {
         const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});
