@@ -16,6 +16,7 @@ PACKAGES=(
     xboard
     xvfb
     fairymax
+    xdotool
     clang
     libclang-rt-dev
 )
