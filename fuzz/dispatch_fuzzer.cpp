@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.hpp"
-#include "notation/fen.hpp"
+#include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
@@ -64,20 +64,19 @@ bool is_refusal(const std::string& output) {
     return false;
 }
 
+// A new game as NEW makes it, in a session back in console mode with the
+// engine stopped.
 void fresh_session() {
     Session& s = session();
-    s.game.set_up(start_position());
-    s.searcher.time_control = TimeControl{};
-    s.engine_color = BLACK;
+    cmd_new(tokenize("new"));
     s.engine_running = false;
     s.xboard_mode = false;
     s.output_mode = CONSOLE_OUTPUT;
-    s.searcher.output_mode = CONSOLE_OUTPUT;
-    s.poll_stdin_handle = false;
+    s.analyzing = false;
+    s.paused = false;
 }
 
-// Commands that would block, search, or read and write files. NEW is
-// replaced by the fresh session (see run_line).
+// Commands that would block, search, or read and write files.
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
@@ -104,8 +103,7 @@ struct Snapshot {
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.game.board(), s.game.repetitions(), s.searcher.time_control,
-            s.engine_color, s.engine_running,     s.xboard_mode};
+    return {s.game.board(), s.game.repetitions(), s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {
@@ -131,14 +129,6 @@ bool run_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
     const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
-    if (name == "NEW") {
-        // NEW's cost is clearing the transposition table, which no input
-        // reaches; its other effects are the fresh session's.
-        fresh_session();
-        before_moves.clear();
-        session().engine_running = true;
-        return true;
-    }
 
     const Snapshot before = snapshot();
     clear_output();
@@ -175,7 +165,8 @@ bool run_line(std::string_view line) {
         before_moves.pop_back();
     }
     // A set-up position starts a game of its own.
-    if (name == "SETBOARD" || ((name == "WHITE" || name == "BLACK") && !same_position(before.board, b)))
+    if (name == "SETBOARD" || name == "NEW" ||
+        ((name == "WHITE" || name == "BLACK") && !same_position(before.board, b)))
         before_moves.clear();
     if (name == "SETBOARD") check_fen_round_trip(b);
     return go_on;

@@ -57,7 +57,7 @@ bool cmd_disp(const Tokens&) {
 }
 
 bool cmd_dtc(const Tokens&) {
-    std::fputs(session().searcher.time_control.to_text().c_str(), stdout);
+    std::fputs(session().time_control.to_text().c_str(), stdout);
     return true;
 }
 
@@ -115,8 +115,8 @@ bool cmd_level(const Tokens& t) {
         report_error("LEVEL's time is out of range", t);
         return true;
     }
-    session().searcher.time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
-                                              std::int32_t(bounded_number(t[3])));
+    session().time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
+                                     std::int32_t(bounded_number(t[3])));
     return true;
 }
 
@@ -183,6 +183,7 @@ bool cmd_new(const Tokens&) {
     Session& s = session();
     s.game.set_up(start_position());
     s.searcher.reset();
+    s.time_control = TimeControl{};
     s.engine_color = BLACK;
     s.engine_running = true;
     return true;
@@ -197,7 +198,7 @@ bool cmd_quit(const Tokens&) { return false; }
 
 bool cmd_sd(const Tokens& t) {
     if (const std::string* depth = required_argument(t))
-        session().searcher.set_fixed_depth(std::int32_t(bounded_number(*depth)));
+        session().time_control.fixed_depth = std::int32_t(bounded_number(*depth));
     return true;
 }
 
@@ -220,7 +221,7 @@ bool cmd_st(const Tokens& t) {
             report_error("ST's time is out of range", t);
             return true;
         }
-        session().searcher.set_fixed_time(std::int32_t(value * 1000));
+        session().time_control.set_fixed_time(std::int32_t(value * 1000));
     }
     return true;
 }
@@ -234,7 +235,7 @@ bool cmd_time(const Tokens& t) {
         }
         // An interface sends a negative time once the flag has fallen: the
         // clock is empty, not unset.
-        session().searcher.time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
+        session().time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
     }
     return true;
 }
