@@ -11,10 +11,9 @@
 
 // User commands in alphabetical order, then the debug commands, the two
 // generators and the xboard protocol's commands; rows added since follow at
-// the end. Row i has code i. The last
-// column says what a command does while the engine searches: the few that
-// only read, or only talk to the search, run at once; every other one stops
-// the search first.
+// the end. Row i has code i. The last column says what a command does while
+// the engine searches: the few that only read, or only talk to the search,
+// run at once; every other one stops the search first.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black, STOPS_SEARCH},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp, STOPS_SEARCH},

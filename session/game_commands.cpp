@@ -26,8 +26,8 @@ namespace {
 
 // The en-passant square belongs to the double step just made, so it lapses
 // when the move is handed to the other side by hand: the capture it offers
-// would take whatever stands behind the square.
-// The board so edited is a new start: it was reached by no move.
+// would take whatever stands behind the square. The board so edited is the
+// start of a new game: no move reached it.
 void hand_move_to(Color side) {
     Game& game = session().game;
     if (game.board().side_to_move() == side) return;
