@@ -60,7 +60,7 @@ Control& control() {
 
 bool engine_on_move() {
     const Session& s = session();
-    return s.engine_running && s.board.side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
+    return s.engine_running && s.game.board().side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
 void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
@@ -90,7 +90,7 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
         event.result = result;
         queue->put_report(std::move(event));
     };
-    c.thread.start(s.searcher, root, s.repetitions, limits, std::move(listener));
+    c.thread.start(s.searcher, root, s.game.repetitions(), limits, std::move(listener));
 }
 
 // The engine's own move: charge the clock, play, record, announce.
@@ -99,10 +99,9 @@ void play_engine_move(const SearchResult& result, std::uint64_t elapsed) {
     const Move m = result.best;
     assert(m != NULL_MOVE);
     s.time_control.charge(elapsed);
-    const bool applied = apply(s.board, m);
+    const bool applied = s.game.play(m);
     assert(applied);
     (void)applied;
-    s.repetitions.record_position(s.board);
     std::printf("move %s\n", to_coordinate(m).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
@@ -203,14 +202,14 @@ void think_when_due() {
     if (c.active || s.paused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
-        if (c.analysis_done || count_legal_moves(s.board) == 0) return;
+        if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
         SearchLimits limits;
         limits.infinite = true;
-        start_search(Purpose::ANALYSIS, s.board, limits);
+        start_search(Purpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move()) {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
         limits.time_ms -= std::int64_t(c.time_used_before_pause);
-        start_search(Purpose::GAME_MOVE, s.board, limits);
+        start_search(Purpose::GAME_MOVE, s.game.board(), limits);
     }
 }
 
@@ -268,7 +267,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
-    const Board& now = session().board;
+    const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
         if (root.hash == now.hash) return pv.at(0);
