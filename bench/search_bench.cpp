@@ -63,10 +63,8 @@ int main(int argc, char** argv) {
         std::uint64_t nodes = 0;
         for (int run = 0; run < runs; ++run) {
             searcher->reset();
-            searcher->post = false;
-            searcher->set_fixed_time(1 << 30);
             const std::clock_t start = std::clock();
-            searcher->analyze(b, depth);
+            search_to_depth(*searcher, b, depth);
             const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
             std::uint64_t run_nodes = 0, run_ms = 0;
             for (int d = 1; d <= depth; ++d) {

@@ -105,28 +105,19 @@ bool en_passant_is_legal(const Board& b, int king, Color us, int from) {
     return !is_attacked_by(b, king, b.by_color[them] & ~masks_0[taken], them, occ);
 }
 
-// Castling is refused when the king stands on, crosses or lands on a square
-// the enemy attacks; like apply(), a square the enemy stands on does not
-// count as attacked.
-bool castling_is_legal(const Board& b, Color us, bool kingside) {
-    const Color them = other(us);
-    const int home = us == WHITE ? 0 : 56;
-    const int first = home + (kingside ? 4 : 2);
-    for (int s = first; s < first + 3; ++s)
-        if (!(b.by_color[them] & masks_0[s]) && is_attacked(b, s, them)) return false;
-    return true;
-}
-
+// Castling needs its right, empty squares between king and rook, and no
+// attacked square on the king's path (its start, crossing and landing
+// squares), as apply() judges it; the squares are tested one by one.
 int count_castling(const Board& b, Color us) {
-    const int home = us == WHITE ? 0 : 56;
-    const int kingside_right = us == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
-    const int queenside_right = us == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    const Bitboard kingside_gap = masks_0[home + 5] | masks_0[home + 6];
-    const Bitboard queenside_gap = masks_0[home + 1] | masks_0[home + 2] | masks_0[home + 3];
+    const Color them = other(us);
     int moves = 0;
-    if (b.has_castle_right(kingside_right) && !(b.occupied & kingside_gap) && castling_is_legal(b, us, true)) ++moves;
-    if (b.has_castle_right(queenside_right) && !(b.occupied & queenside_gap) && castling_is_legal(b, us, false))
-        ++moves;
+    for (bool kingside : {false, true}) {
+        const CastlingRight& right = castling_right(us, kingside);
+        if (!b.has_castle_right(castle_right(us, kingside)) || (b.occupied & right.between)) continue;
+        bool safe = true;
+        for (Bitboard path = right.king_path; path && safe;) safe = !is_attacked(b, pop_lowest(path), them);
+        moves += safe;
+    }
     return moves;
 }
 
