@@ -1,6 +1,6 @@
 #include "eval/pawn_table.hpp"
 
-PawnTable::PawnTable() : entries{make_table<PawnEntry>(SIZE), make_table<PawnEntry>(SIZE)} {}
+PawnTable::PawnTable() : entries(make_table<SlotPair>(SIZE)) {}
 
 bool PawnTable::probe(Color c, std::uint64_t key, int& score) {
     const PawnEntry& slot = slot_of(c, key);

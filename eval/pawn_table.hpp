@@ -15,9 +15,11 @@ struct PawnEntry {
 
 // The cache of pawn-structure scores, keyed by the pawn hash. Each colour has
 // a table of its own: the evaluation asks for both colours of one pawn key in
-// a row, and sharing a slot would make the two evict each other. The tables
-// are allocated once, zero-filled, and never cleared; the counters cover both
-// colours and are never reset.
+// a row, and sharing a slot would make the two evict each other. The two
+// colours' slots of one index lie side by side, in one cache line, so the
+// second probe of a pair finds its slot loaded. The tables are allocated
+// once, zero-filled, and never cleared; the counters cover both colours and
+// are never reset.
 class PawnTable {
   public:
     static constexpr std::uint64_t SIZE = std::uint64_t{1} << 20;
@@ -36,7 +38,13 @@ class PawnTable {
     std::uint64_t overwrites = 0;
 
   private:
-    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[c][key & (SIZE - 1)]; }
+    struct alignas(32) SlotPair {
+        PawnEntry by_color[2];
+    };
 
-    std::unique_ptr<PawnEntry[], TableMemoryDeleter> entries[2];
+    static_assert(sizeof(SlotPair) == 32);
+
+    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[key & (SIZE - 1)].by_color[c]; }
+
+    std::unique_ptr<SlotPair[], TableMemoryDeleter> entries;
 };
