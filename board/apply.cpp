@@ -45,6 +45,9 @@ bool apply(Board& b, Move m) {
 
     const Color mover = b.side_to_move();
     const int from = m.from, to = m.to;
+    // A move that does not fit the board (its piece is not on its square)
+    // is no move of this position.
+    if (unsigned(m.kind) >= KIND_COUNT || !(b.pieces(mover, m.kind) & masks_0[from])) return false;
 
     // Both clocks stop at their largest value rather than wrap round.
     b.half_move_clock = m.is_capture() ? 0 : std::uint16_t(b.half_move_clock + (b.half_move_clock < UINT16_MAX));
@@ -59,7 +62,7 @@ bool apply(Board& b, Move m) {
             b.set_castle_right(castle_right(mover, true), false);
             if (queenside || kingside) return castle(b, castling_right(mover, kingside));
         }
-        if (m.kind == ROOK || m.capture == ROOK) drop_corner_rights(b, from, to);
+        if ((m.kind == ROOK || m.capture == ROOK) && (b.castle_flags & ANY_CASTLE_RIGHT)) drop_corner_rights(b, from, to);
     } else {
         b.half_move_clock = 0;
         if (m.en_passant) b.clear_square(mover == WHITE ? b.ep_square - 8 : b.ep_square + 8);
@@ -69,13 +72,17 @@ bool apply(Board& b, Move m) {
             b.set_ep_square(from - 8);
         else
             b.set_ep_square(0);
-        if (m.capture == ROOK) drop_corner_rights(b, from, to);
+        if (m.capture == ROOK && (b.castle_flags & ANY_CASTLE_RIGHT)) drop_corner_rights(b, from, to);
     }
 
     b.set_to_move(other(mover));
-    b.clear_square(from);
     b.clear_square(to);
-    b.set_piece(m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind), mover, to);
+    if (m.promote == NULL_KIND) {
+        b.move_piece(m.kind, mover, from, to);
+    } else {
+        b.remove_piece(PAWN, mover, from);
+        b.set_piece(m.promote, mover, to);
+    }
 
     return !is_attacked(b, king_square(b, mover), other(mover));
 }

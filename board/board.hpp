@@ -125,6 +125,43 @@ struct Board {
         occupied_135 &= ~masks_135[square];
     }
 
+    // A piece the caller knows to stand on the square leaves it: clear_square
+    // without reading the board.
+    void remove_piece(Kind k, Color c, int square) {
+        const Bitboard bit = masks_0[square];
+        assert(by_color[c] & by_kind[k] & bit);
+        by_color[c] &= ~bit;
+        by_kind[k] &= ~bit;
+        const std::uint64_t key = piece_key(c, k, square);
+        hash ^= key;
+        if (k == PAWN) pawn_hash ^= key;
+        material[c] = std::int16_t(material[c] - kind_value[k]);
+        pst_sum[c] = std::int16_t(pst_sum[c] - piece_square_value(k, c, square));
+        occupied &= ~bit;
+        occupied_45 &= ~masks_45[square];
+        occupied_90 &= ~masks_90[square];
+        occupied_135 &= ~masks_135[square];
+    }
+
+    // A piece goes from its square to an empty one: remove_piece and
+    // set_piece at once, each field changed by one exclusive or (the
+    // material stays).
+    void move_piece(Kind k, Color c, int from, int to) {
+        const Bitboard bits = masks_0[from] | masks_0[to];
+        assert(by_color[c] & by_kind[k] & masks_0[from]);
+        assert(~occupied & masks_0[to]);
+        by_color[c] ^= bits;
+        by_kind[k] ^= bits;
+        const std::uint64_t keys = piece_key(c, k, from) ^ piece_key(c, k, to);
+        hash ^= keys;
+        if (k == PAWN) pawn_hash ^= keys;
+        pst_sum[c] = std::int16_t(pst_sum[c] + piece_square_value(k, c, to) - piece_square_value(k, c, from));
+        occupied ^= bits;
+        occupied_45 ^= masks_45[from] | masks_45[to];
+        occupied_90 ^= masks_90[from] | masks_90[to];
+        occupied_135 ^= masks_135[from] | masks_135[to];
+    }
+
     void set_piece(Kind k, Color c, int square) {
         const Bitboard bit = masks_0[square];
         assert(~occupied & bit);

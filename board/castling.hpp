@@ -15,6 +15,9 @@ inline constexpr std::uint8_t BLACK_CASTLED_QUEENSIDE = 0x20;
 inline constexpr std::uint8_t BLACK_QUEENSIDE_RIGHT = 0x40;
 inline constexpr std::uint8_t BLACK_KINGSIDE_RIGHT = 0x80;
 
+inline constexpr std::uint8_t ANY_CASTLE_RIGHT =
+    WHITE_QUEENSIDE_RIGHT | WHITE_KINGSIDE_RIGHT | BLACK_QUEENSIDE_RIGHT | BLACK_KINGSIDE_RIGHT;
+
 // Right indexes, as used by set_castle_right and castle_keys: two per colour,
 // queen-side first.
 inline constexpr int WHITE_QUEENSIDE = 0;
