@@ -130,6 +130,19 @@ Move hash_move_of(TransTable& table, const Board& b) {
     return slot.key == b.hash && slot.bound != NO_ENTRY ? slot.move : NULL_MOVE;
 }
 
+// The key of the position after an ordinary move, found before the move is
+// made, so that the child's table slot can start loading early. Castling and
+// the rights and en-passant squares a move changes are left out: a wrong
+// guess only loads a slot nobody reads.
+std::uint64_t key_after(const Board& b, Move m) {
+    const Color us = b.side_to_move();
+    const Kind arriving = m.promote != NULL_KIND ? Kind(m.promote) : Kind(m.kind);
+    std::uint64_t key = b.hash ^ to_move_key ^ ep_keys[b.ep_square] ^ ep_keys[0] ^ piece_key(us, m.kind, m.from) ^
+                        piece_key(us, arriving, m.to);
+    if (m.capture != NULL_KIND && !m.en_passant) key ^= piece_key(other(us), m.capture, m.to);
+    return key;
+}
+
 // The node search's move order: the hash move, mates, captures by their
 // exchange, queen promotions, piece-square gain, history, in a stable order.
 // Scores that depend on the histories are taken before any move is searched,
@@ -170,9 +183,13 @@ class MoveOrder {
                 }
     }
 
-    // The move at position i of the order; positions are asked for in turn
-    // from 0.
+    // The move at position i of the order. Positions are asked for in turn
+    // from 0; the one after the last may be asked for early (its scores are
+    // settled, so it is the same move then as later), and asking again costs
+    // nothing.
     Move at(int i) {
+        if (i < settled) return list.moves[i];
+        settled = i + 1;
         if (i == 0 && hash_index >= 0) {
             bring_forward(list, scores, hash_index, 0);
             return list.moves[0];
@@ -190,6 +207,7 @@ class MoveOrder {
     const Board& board;
     MoveList& list;
     int hash_index = -1;
+    int settled = 0;  // positions 0 to settled - 1 hold their moves
     bool exchanges_scored = false;
     // Full ints: the hash move's 30000 plus a capture bonus does not fit in
     // 16 bits.
@@ -364,6 +382,9 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     int decided_at = list.count;
     for (int i = 0; i < list.count; ++i) {
         const Move m = order.at(i);
+        // Once the first move has not cut off, the node is likely to search
+        // the next one too: its child's table slot loads during this move.
+        if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.at(i + 1)));
         Board child = b;
         if (!apply(child, m)) continue;
         trans_table.prefetch(child.hash);
