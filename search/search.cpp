@@ -272,6 +272,9 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // Step 1: the table. A position already on the game record or on the
     // path never takes its score from the table: its repetitions matter.
     Move hash_move = NULL_MOVE;
+    // The null move's child is probed soon after this node's own slot: both
+    // slots load at once.
+    if (null_ok && ply > 0) trans_table.prefetch(b.hash ^ to_move_key);
     const TransTable::Probe probe = trans_table.probe(b.hash);
     if (probe.hit) {
         const TransEntry& entry = *probe.slot;
