@@ -183,12 +183,9 @@ class MoveOrder {
                 }
     }
 
-    // The move at position i of the order. Positions are asked for in turn
-    // from 0; the one after the last may be asked for early (its scores are
-    // settled, so it is the same move then as later), and asking again costs
-    // nothing.
+    // The move at position i of the order; positions are asked for in turn
+    // from 0.
     Move at(int i) {
-        if (i < settled) return list.moves[i];
         settled = i + 1;
         if (i == 0 && hash_index >= 0) {
             bring_forward(list, scores, hash_index, 0);
@@ -203,11 +200,23 @@ class MoveOrder {
         return list.moves[i];
     }
 
+    // The move at(i) will give, asked for once at(i - 1) has been (i > 1, so
+    // the captures are scored): the first of the best remaining, which is
+    // what picking or sorting puts at position i, or the move already there
+    // once the rest are sorted.
+    Move upcoming(int i) const {
+        if (settled > LAZY_PICKS) return list.moves[i];
+        int best = i;
+        for (int j = i + 1; j < list.count; ++j)
+            if (scores[j] > scores[best]) best = j;
+        return list.moves[best];
+    }
+
   private:
     const Board& board;
     MoveList& list;
     int hash_index = -1;
-    int settled = 0;  // positions 0 to settled - 1 hold their moves
+    int settled = 0;  // positions 0 to settled - 1 have been asked for
     bool exchanges_scored = false;
     // Full ints: the hash move's 30000 plus a capture bonus does not fit in
     // 16 bits.
@@ -265,7 +274,8 @@ Searcher::Progress Searcher::progress() const {
 }
 
 // Step 1 to 9 of one node around the node body.
-Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok) {
+Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                       bool checked) {
     assert(pv.empty());
     const Score caller_alpha = alpha, caller_beta = beta;
 
@@ -302,13 +312,13 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
 
     // Step 4 and 5: the body; the root is searched again with the caller's
     // window when it fails either way.
-    Score v = search_node(b, depth, ply, pv, alpha, beta, null_ok);
+    Score v = search_node(b, depth, ply, pv, alpha, beta, null_ok, checked);
     if (ply == 0) {
         if (v <= alpha || v >= beta) {
             alpha = caller_alpha;
             beta = caller_beta;
             pv.clear();
-            v = search_node(b, depth, ply, pv, alpha, beta, null_ok);
+            v = search_node(b, depth, ply, pv, alpha, beta, null_ok, checked);
         }
     } else {
         rt.leave_position(b);
@@ -337,12 +347,13 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     return v;
 }
 
-Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok) {
+Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                            bool checked) {
     const Color us = b.side_to_move();
     const Color them = other(us);
 
-    // Step 1 to 4: check, the window, the clock, the draws.
-    const bool checked = in_check(b, us);
+    // Step 1 to 4: check (the caller's word for it), the window, the clock,
+    // the draws.
     if (alpha >= beta) return alpha;
     ++nodes;
     if (((nodes + qnodes) & 63) == 0) check_time();
@@ -387,7 +398,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         const Move m = order.at(i);
         // Once the first move has not cut off, the node is likely to search
         // the next one too: its child's table slot loads during this move.
-        if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.at(i + 1)));
+        if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.upcoming(i + 1)));
         Board child = b;
         if (!apply(child, m)) continue;
         trans_table.prefetch(child.hash);
@@ -424,16 +435,16 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         MoveList child_pv;
         Score v;
         if (!alpha_raised) {
-            v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true));
+            v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true, gives_check));
             if (aborted) return ABORT_SCORE;
             if (v <= alpha) continue;
         } else {
-            v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-alpha - 1), Score(-alpha), true));
+            v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-alpha - 1), Score(-alpha), true, gives_check));
             if (aborted) return ABORT_SCORE;
             if (v <= alpha) continue;
             if (v < beta) {
                 child_pv.clear();
-                v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true));
+                v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true, gives_check));
                 if (aborted) return ABORT_SCORE;
                 if (v <= alpha) continue;
             }

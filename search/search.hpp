@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "board/attacks.hpp"
 #include "board/board.hpp"
 #include "eval/eval_state.hpp"
 #include "search/repetition.hpp"
@@ -72,10 +73,18 @@ class Searcher {
     void check_time();
 
     // One node: the table, the repetition path, the node body, the store.
-    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok);
+    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok) {
+        return search(b, depth, ply, pv, alpha, beta, null_ok, in_check(b, b.side_to_move()));
+    }
+
+    // The same, told whether the side to move is in check: a parent knows it
+    // already, from testing whether its move gives check.
+    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                 bool checked);
 
     // The node body: draws, the horizon, the null move and the move loop.
-    Score search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok);
+    Score search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                      bool checked);
 
     // Sorts the moves best first: hash move, mates, captures, promotions,
     // piece-square gain, history.
