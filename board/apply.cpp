@@ -37,7 +37,7 @@ bool castle(Board& b, const CastlingRight& right) {
 
 }  // namespace
 
-bool apply(Board& b, Move m) {
+bool play(Board& b, Move m) {
     // Taking the king is never a legal move: the game ended a move earlier.
     // Only a position set up by hand can offer it, and refusing it keeps both
     // kings on the board.
@@ -83,6 +83,13 @@ bool apply(Board& b, Move m) {
         b.remove_piece(PAWN, mover, from);
         b.set_piece(m.promote, mover, to);
     }
+    return true;
+}
 
-    return !is_attacked(b, king_square(b, mover), other(mover));
+bool apply(Board& b, Move m) {
+    if (!play(b, m)) return false;
+    // The mover's king after the move; after castling this repeats the test
+    // of the landing square, which castling cannot have changed.
+    const Color them = b.side_to_move();
+    return !is_attacked(b, king_square(b, other(them)), them);
 }

@@ -52,6 +52,26 @@ inline bool is_attacked_by(const Board& b, int s, Bitboard theirs, Color x, cons
     return pawn_attack_set(theirs & b.by_kind[PAWN], x) & masks_0[s];
 }
 
+// Colour c's pieces pinned to its king: each stands alone between the king
+// and an enemy slider on the same line. A slider and the king see each
+// other's lines meet on the one piece between them, and nowhere else (their
+// other lines run parallel). A slider that gives check adds nothing.
+inline Bitboard pinned_pieces(const Board& b, Color c, int king) {
+    const Bitboard own = b.by_color[c], enemy = b.by_color[other(c)];
+    Bitboard pinned = 0;
+    Bitboard set = (rank_attacks[king][0] | file_attacks[king][0]) & enemy & (b.by_kind[ROOK] | b.by_kind[QUEEN]);
+    if (set) {
+        const Bitboard straight = rank_file_lines(b, king) & own;
+        while (set) pinned |= rank_file_lines(b, pop_lowest(set)) & straight;
+    }
+    set = (diag_45_attacks[king][0] | diag_135_attacks[king][0]) & enemy & (b.by_kind[BISHOP] | b.by_kind[QUEEN]);
+    if (set) {
+        const Bitboard diagonal = diagonal_lines(b, king) & own;
+        while (set) pinned |= diagonal_lines(b, pop_lowest(set)) & diagonal;
+    }
+    return pinned;
+}
+
 // Whether square s is attacked by colour x.
 inline bool is_attacked(const Board& b, int s, Color x) { return is_attacked_by(b, s, b.by_color[x], x, Occupancy(b)); }
 

@@ -153,13 +153,7 @@ int legal_moves(const Board& b, int enough) {
             moves += en_passant_is_legal(b, king, us, pop_lowest(set));
     if (checkers & (checkers - 1)) return moves;  // double check: only the king may move
 
-    // A slider behind exactly one own piece on the king's line pins it: the
-    // two lines meet on the squares between them, and only there.
-    Bitboard pinned = 0;
-    for (Bitboard set = (rank_attacks[king][0] | file_attacks[king][0]) & straight_sliders & ~checkers; set;)
-        pinned |= rank_file_lines(b, pop_lowest(set)) & straight & own;
-    for (Bitboard set = (diag_45_attacks[king][0] | diag_135_attacks[king][0]) & diagonal_sliders & ~checkers; set;)
-        pinned |= diagonal_lines(b, pop_lowest(set)) & diagonal & own;
+    const Bitboard pinned = pinned_pieces(b, us, king);
 
     // Against a check only capturing the checker or stepping between helps.
     Bitboard allowed = ~own & ~enemy_king;

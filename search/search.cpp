@@ -394,13 +394,14 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     bool alpha_raised = false;
     int legal = 0;
     int decided_at = list.count;
+    const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
     for (int i = 0; i < list.count; ++i) {
         const Move m = order.at(i);
         // Once the first move has not cut off, the node is likely to search
         // the next one too: its child's table slot loads during this move.
         if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.upcoming(i + 1)));
         Board child = b;
-        if (!apply(child, m)) continue;
+        if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
         trans_table.prefetch(child.hash);
         const bool gives_check = in_check(child, them);
         ++legal;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/apply.hpp"
+#include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
 #include "movegen/perft.hpp"
 #include "notation/fen.hpp"
@@ -115,6 +116,46 @@ TEST(MovegenTest, LegalMoveCountsChecksAndAttacks) {
     const Board start = fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(attacks(start, WHITE), RANK_1 << 16);
     EXPECT_EQ(attacks(start, BLACK), RANK_1 << 40);
+}
+
+// A move that cannot uncover its king (no king move, no en passant, no
+// check to answer, no pinned piece) is played without the final test of the
+// king; across the trees of positions rich in pins, checks and en passant,
+// every such move must be legal, and play() must leave the board apply()
+// leaves.
+void expect_safe_moves_legal(const Board& b, int depth, int& tested) {
+    const Color us = b.side_to_move();
+    const bool checked = in_check(b, us);
+    const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
+    MoveList list;
+    generate_moves(b, list);
+    for (Move m : list) {
+        Board applied = b, played = b;
+        const bool legal = apply(applied, m);
+        if (!may_uncover_king(m, checked, pinned)) {
+            ++tested;
+            ASSERT_TRUE(legal) << to_fen(b) << ' ' << to_coordinate(m);
+            ASSERT_TRUE(play(played, m)) << to_fen(b) << ' ' << to_coordinate(m);
+            ASSERT_EQ(played.hash, applied.hash) << to_fen(b) << ' ' << to_coordinate(m);
+        }
+        if (legal && depth > 1) expect_safe_moves_legal(applied, depth - 1, tested);
+    }
+}
+
+TEST(MovegenTest, MovesThatCannotUncoverTheKingAreLegal) {
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",
+        "4k3/4r3/8/8/1b6/2Q5/4R3/4K3 w - - 0 1",
+    };
+    for (const char* text : positions) {
+        int tested = 0;
+        expect_safe_moves_legal(fen(text), 3, tested);
+        EXPECT_GT(tested, 0) << text;
+    }
 }
 
 // Positions full of queens have more pseudo-legal moves than a list holds;
