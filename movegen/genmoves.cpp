@@ -20,7 +20,10 @@ void add_pawn_moves(const Board& b, MoveList& list, bool captures_only) {
     const Bitboard empty = ~b.occupied;
     const Bitboard ep = b.ep_square ? masks_0[b.ep_square] : 0;
     const Bitboard last_rank = us == WHITE ? RANK_1 << 56 : RANK_1;
-    for (Bitboard pawns = b.pieces(us, PAWN); pawns;) {
+    // Only captures wanted: only the pawns that attack something.
+    Bitboard pawns = b.pieces(us, PAWN);
+    if (captures_only) pawns &= pawn_attack_set(enemy | ep, other(us));
+    while (pawns) {
         const int from = pop_lowest(pawns);
         const Bitboard pawn = masks_0[from];
         const Bitboard diagonals = pawn_attack_set(pawn, us);
