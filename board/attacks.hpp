@@ -6,13 +6,11 @@
 // table read per line.
 
 inline Bitboard rank_file_lines(const Board& b, int s) {
-    return rank_attacks[s][(b.occupied >> (8 * rank_of(s))) & 255] |
-           file_attacks[s][(b.occupied_90 >> (8 * file_of(s))) & 255];
+    return rank_attacks[s][rank_index(b.occupied, s)] | file_attacks[s][file_index(b.occupied_90, s)];
 }
 
 inline Bitboard diagonal_lines(const Board& b, int s) {
-    return diag_45_attacks[s][(b.occupied_45 >> diag_shift_45[s]) & 255] |
-           diag_135_attacks[s][(b.occupied_135 >> diag_shift_135[s]) & 255];
+    return diag_45_attacks[s][diag_45_index(b.occupied_45, s)] | diag_135_attacks[s][diag_135_index(b.occupied_135, s)];
 }
 
 // The squares attacked by a set of pawns of one colour, empty or not.
@@ -41,11 +39,10 @@ struct Occupancy {
 // Whether square s is attacked by the pieces in theirs (colour x's, or a
 // subset of them) on the given occupancy, cheapest-to-reject tests first.
 inline bool is_attacked_by(const Board& b, int s, Bitboard theirs, Color x, const Occupancy& occ) {
-    const Bitboard straight =
-        rank_attacks[s][(occ.plain >> (8 * rank_of(s))) & 255] | file_attacks[s][(occ.r90 >> (8 * file_of(s))) & 255];
+    const Bitboard straight = rank_attacks[s][rank_index(occ.plain, s)] | file_attacks[s][file_index(occ.r90, s)];
     if (straight & theirs & (b.by_kind[ROOK] | b.by_kind[QUEEN])) return true;
-    const Bitboard diagonal = diag_45_attacks[s][(occ.r45 >> diag_shift_45[s]) & 255] |
-                              diag_135_attacks[s][(occ.r135 >> diag_shift_135[s]) & 255];
+    const Bitboard diagonal =
+        diag_45_attacks[s][diag_45_index(occ.r45, s)] | diag_135_attacks[s][diag_135_index(occ.r135, s)];
     if (diagonal & theirs & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
     if (knight_attacks[s] & theirs & b.by_kind[KNIGHT]) return true;
     if (king_attacks[s] & theirs & b.by_kind[KING]) return true;

@@ -1,5 +1,6 @@
 #include "board/tables.hpp"
 
+#include <algorithm>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
 #include <limits>
@@ -18,10 +19,13 @@ std::uint8_t diag_shift_135[64];
 std::uint8_t diag_pos_135[64];
 std::uint8_t diag_len_135[64];
 
-Bitboard rank_attacks[64][256];
-Bitboard file_attacks[64][256];
-Bitboard diag_45_attacks[64][256];
-Bitboard diag_135_attacks[64][256];
+std::uint8_t diag_inner_shift_45[64];
+std::uint8_t diag_inner_shift_135[64];
+
+Bitboard rank_attacks[64][LINE_INDEXES];
+Bitboard file_attacks[64][LINE_INDEXES];
+Bitboard diag_45_attacks[64][LINE_INDEXES];
+Bitboard diag_135_attacks[64][LINE_INDEXES];
 
 Bitboard knight_attacks[64];
 Bitboard king_attacks[64];
@@ -128,25 +132,27 @@ void build_leaper_tables() {
     }
 }
 
-// Fills one [64][256] table for a family of lines. line_of(square, squares)
+// Fills one [64][64] table for a family of lines. line_of(square, squares)
 // writes the squares of the square's line in occupancy-bit order and returns
 // its length and the square's index on it. Each entry walks outward in both
-// directions and stops after the first occupied square.
+// directions and stops after the first occupied square; the line's ends stop
+// the walk anyway, so only the inner squares 1 to 6 are read from the index.
 template <typename LineOf>
-void build_line_attacks(Bitboard (&table)[64][256], LineOf line_of) {
+void build_line_attacks(Bitboard (&table)[64][LINE_INDEXES], LineOf line_of) {
     for (int s = 0; s < 64; ++s) {
         int squares[8];
         int index = 0;
         const int length = line_of(s, squares, index);
-        for (int occupancy = 0; occupancy < 256; ++occupancy) {
+        for (int occupancy = 0; occupancy < LINE_INDEXES; ++occupancy) {
+            auto occupied = [&](int i) { return i >= 1 && i <= 6 && (occupancy & (1 << (i - 1))); };
             Bitboard targets = 0;
             for (int i = index + 1; i < length; ++i) {
                 targets |= square_bit(squares[i]);
-                if (occupancy & (1 << i)) break;
+                if (occupied(i)) break;
             }
             for (int i = index - 1; i >= 0; --i) {
                 targets |= square_bit(squares[i]);
-                if (occupancy & (1 << i)) break;
+                if (occupied(i)) break;
             }
             table[s][occupancy] = targets;
         }
@@ -215,6 +221,10 @@ void init_tables() {
     build_masks();
     build_diagonal_geometry(Board::rot_45, +1, diag_shift_45, diag_pos_45, diag_len_45);
     build_diagonal_geometry(Board::rot_135, -1, diag_shift_135, diag_pos_135, diag_len_135);
+    for (int s = 0; s < 64; ++s) {
+        diag_inner_shift_45[s] = std::uint8_t(std::min(diag_shift_45[s] + 1, 63));
+        diag_inner_shift_135[s] = std::uint8_t(std::min(diag_shift_135[s] + 1, 63));
+    }
     build_leaper_tables();
     build_attack_tables();
     draw_hash_keys();

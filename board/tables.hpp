@@ -8,8 +8,12 @@
 //
 // Sliding attacks use rotated bitboards: besides the plain occupancy the board
 // keeps the occupancy in three other bit orders in which every file, or every
-// diagonal, is a run of consecutive bits. One shift and an 8-bit mask give the
-// occupancy of a line, and a [64][256] table gives the attacked squares.
+// diagonal, is a run of consecutive bits. One shift and a 6-bit mask give the
+// occupancy of a line's inner squares, and a [64][64] table gives the
+// attacked squares. A line's two end squares are attacked or not whatever
+// stands on them, so their bits are left out of the index: the tables are a
+// quarter of the size the whole line's bits would need, and stay in the
+// processor's nearer caches.
 
 extern Bitboard masks_0[64];
 extern Bitboard masks_45[64];
@@ -25,11 +29,26 @@ extern std::uint8_t diag_shift_135[64];
 extern std::uint8_t diag_pos_135[64];
 extern std::uint8_t diag_len_135[64];
 
-// Indexed [square][8-bit occupancy of the square's line].
-extern Bitboard rank_attacks[64][256];
-extern Bitboard file_attacks[64][256];
-extern Bitboard diag_45_attacks[64][256];
-extern Bitboard diag_135_attacks[64][256];
+// Where the inner squares of each square's diagonal begin in the rotated
+// order: one past the diagonal's start (the corner diagonals of one square
+// stop at bit 63).
+extern std::uint8_t diag_inner_shift_45[64];
+extern std::uint8_t diag_inner_shift_135[64];
+
+// Indexed [square][line index]: bit i of the index is the line's square i + 1
+// in occupancy-bit order. Index 0 is the empty board's rays.
+inline constexpr int LINE_INDEXES = 64;
+extern Bitboard rank_attacks[64][LINE_INDEXES];
+extern Bitboard file_attacks[64][LINE_INDEXES];
+extern Bitboard diag_45_attacks[64][LINE_INDEXES];
+extern Bitboard diag_135_attacks[64][LINE_INDEXES];
+
+// The line index of square s's rank, file and diagonals, from the occupancy
+// in the line's bit order.
+inline int rank_index(Bitboard occupied, int s) { return int((occupied >> (8 * rank_of(s) + 1)) & 63); }
+inline int file_index(Bitboard occupied_90, int s) { return int((occupied_90 >> (8 * file_of(s) + 1)) & 63); }
+inline int diag_45_index(Bitboard occupied_45, int s) { return int((occupied_45 >> diag_inner_shift_45[s]) & 63); }
+inline int diag_135_index(Bitboard occupied_135, int s) { return int((occupied_135 >> diag_inner_shift_135[s]) & 63); }
 
 extern Bitboard knight_attacks[64];
 extern Bitboard king_attacks[64];

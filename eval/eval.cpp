@@ -21,17 +21,17 @@ inline Bitboard files_of(Bitboard set) {
 // lines through its square share no square, so their counts add up. Built
 // from the attack tables on the first evaluation, read-only after.
 struct LineCounts {
-    std::uint8_t rank[64][256];
-    std::uint8_t file[64][256];
-    std::uint8_t diag_45[64][256];
-    std::uint8_t diag_135[64][256];
+    std::uint8_t rank[64][LINE_INDEXES];
+    std::uint8_t file[64][LINE_INDEXES];
+    std::uint8_t diag_45[64][LINE_INDEXES];
+    std::uint8_t diag_135[64][LINE_INDEXES];
     std::uint8_t knight[64];
 };
 
 LineCounts build_line_counts() {
     LineCounts counts{};
     for (int s = 0; s < 64; ++s) {
-        for (int occupancy = 0; occupancy < 256; ++occupancy) {
+        for (int occupancy = 0; occupancy < LINE_INDEXES; ++occupancy) {
             counts.rank[s][occupancy] = std::uint8_t(pop_count(rank_attacks[s][occupancy]));
             counts.file[s][occupancy] = std::uint8_t(pop_count(file_attacks[s][occupancy]));
             counts.diag_45[s][occupancy] = std::uint8_t(pop_count(diag_45_attacks[s][occupancy]));
@@ -140,12 +140,11 @@ int Eval::mobility(Color c) const {
     const LineCounts& counts = line_counts();
     const Bitboard own = board.by_color[c];
     auto straight = [&](int s) {
-        return counts.rank[s][(board.occupied >> (8 * rank_of(s))) & 255] +
-               counts.file[s][(board.occupied_90 >> (8 * file_of(s))) & 255];
+        return counts.rank[s][rank_index(board.occupied, s)] + counts.file[s][file_index(board.occupied_90, s)];
     };
     auto diagonal = [&](int s) {
-        return counts.diag_45[s][(board.occupied_45 >> diag_shift_45[s]) & 255] +
-               counts.diag_135[s][(board.occupied_135 >> diag_shift_135[s]) & 255];
+        return counts.diag_45[s][diag_45_index(board.occupied_45, s)] +
+               counts.diag_135[s][diag_135_index(board.occupied_135, s)];
     };
     int rook_squares = 0, knight_squares = 0, bishop_squares = 0, queen_squares = 0;
     for (Bitboard set = own & board.by_kind[ROOK]; set;) rook_squares += straight(pop_lowest(set));

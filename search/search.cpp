@@ -33,14 +33,14 @@ void vacate(Occupancy& occ, int square) {
 }
 
 Bitboard diagonal_attackers(const Board& b, int square, const Occupancy& occ) {
-    const Bitboard lines = diag_45_attacks[square][(occ.r45 >> diag_shift_45[square]) & 255] |
-                           diag_135_attacks[square][(occ.r135 >> diag_shift_135[square]) & 255];
+    const Bitboard lines = diag_45_attacks[square][diag_45_index(occ.r45, square)] |
+                           diag_135_attacks[square][diag_135_index(occ.r135, square)];
     return lines & (b.by_kind[BISHOP] | b.by_kind[QUEEN]) & occ.plain;
 }
 
 Bitboard straight_attackers(const Board& b, int square, const Occupancy& occ) {
-    const Bitboard lines = rank_attacks[square][(occ.plain >> (8 * rank_of(square))) & 255] |
-                           file_attacks[square][(occ.r90 >> (8 * file_of(square))) & 255];
+    const Bitboard lines =
+        rank_attacks[square][rank_index(occ.plain, square)] | file_attacks[square][file_index(occ.r90, square)];
     return lines & (b.by_kind[ROOK] | b.by_kind[QUEEN]) & occ.plain;
 }
 

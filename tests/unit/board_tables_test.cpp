@@ -47,25 +47,38 @@ TEST(TablesTest, RotatedOrdersAreSquarePermutationsAndMasksInvertThem) {
 }
 
 TEST(TablesTest, LineAttackEdgeCases) {
-    EXPECT_EQ(rank_attacks[sq("e4")][0], set_of({"a4", "b4", "c4", "d4", "f4", "g4", "h4"}));
-    EXPECT_EQ(rank_attacks[sq("e4")][(1 << 2) | (1 << 6)], set_of({"c4", "d4", "f4", "g4"}));
-    // The square's own bit is ignored.
-    EXPECT_EQ(rank_attacks[sq("e4")][1 << 4], rank_attacks[sq("e4")][0]);
-    for (int occ = 0; occ < 256; ++occ) {
-        const Bitboard a1 = file_attacks[sq("a1")][occ];
-        EXPECT_FALSE(a1 & square_bit(sq("a1")));
-        EXPECT_TRUE(a1 & square_bit(sq("a2")));
-        EXPECT_EQ(bool(a1 & square_bit(sq("a3"))), !(occ & (1 << 6))) << occ;
+    const int e4 = sq("e4"), a1 = sq("a1"), h1 = sq("h1");
+    EXPECT_EQ(rank_attacks[e4][0], set_of({"a4", "b4", "c4", "d4", "f4", "g4", "h4"}));
+    EXPECT_EQ(rank_attacks[e4][rank_index(set_of({"c4", "g4"}), e4)], set_of({"c4", "d4", "f4", "g4"}));
+    // The square's own bit, and what stands on the line's ends, are ignored.
+    EXPECT_EQ(rank_attacks[e4][rank_index(set_of({"e4", "a4", "h4"}), e4)], rank_attacks[e4][0]);
+    // Bit i of the index is the line's square i + 1: on a1's file (a8 first)
+    // bit 5 is a2, which alone decides whether a3 is reached.
+    for (int index = 0; index < LINE_INDEXES; ++index) {
+        const Bitboard attacked = file_attacks[a1][index];
+        EXPECT_FALSE(attacked & square_bit(a1));
+        EXPECT_TRUE(attacked & square_bit(sq("a2")));
+        EXPECT_EQ(bool(attacked & square_bit(sq("a3"))), !(index & (1 << 5))) << index;
     }
-    EXPECT_EQ(diag_45_attacks[sq("h1")][0], set_of({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
-    EXPECT_EQ(diag_45_attacks[sq("h1")][1 << 6], set_of({"g2"}));  // g2 at position 6
-    EXPECT_EQ(diag_135_attacks[sq("a1")][0], set_of({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
-    // Corners on the short diagonals: h8 has no 45-degree line; a8 none at 135.
+    Board b = Board::empty();
+    b.set_piece(PAWN, WHITE, sq("a2"));
+    EXPECT_EQ(file_attacks[a1][file_index(b.occupied_90, a1)], set_of({"a2"}));
+    EXPECT_EQ(diag_45_attacks[h1][0], set_of({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
+    b = Board::empty();
+    b.set_piece(PAWN, BLACK, sq("g2"));
+    EXPECT_EQ(diag_45_attacks[h1][diag_45_index(b.occupied_45, h1)], set_of({"g2"}));
+    EXPECT_EQ(diag_135_attacks[a1][0], set_of({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
+    // Corners on the short diagonals: h8 has no 45-degree line; a8 none at
+    // 135, and its index reads no further than the last bit.
     EXPECT_EQ(diag_45_attacks[sq("h8")][0], 0u);
-    EXPECT_EQ(diag_135_attacks[sq("a8")][255], 0u);
+    EXPECT_EQ(diag_135_attacks[sq("a8")][LINE_INDEXES - 1], 0u);
+    for (int s = 0; s < 64; ++s) {
+        EXPECT_LE(diag_inner_shift_45[s], 63) << s;
+        EXPECT_LE(diag_inner_shift_135[s], 63) << s;
+    }
     // Bits beyond a short diagonal belong to the next one and change nothing.
     EXPECT_EQ(diag_45_attacks[sq("b1")][0], set_of({"a2"}));
-    EXPECT_EQ(diag_45_attacks[sq("b1")][0xfc], set_of({"a2"}));
+    EXPECT_EQ(diag_45_attacks[sq("b1")][LINE_INDEXES - 1], set_of({"a2"}));
     EXPECT_EQ(knight_attacks[sq("a1")], set_of({"b3", "c2"}));
     EXPECT_EQ(knight_attacks[sq("h8")], set_of({"g6", "f7"}));
     EXPECT_EQ(king_attacks[sq("h8")], set_of({"g8", "g7", "h7"}));
