@@ -22,6 +22,10 @@ inline constexpr Color other(Color c) { return c == WHITE ? BLACK : WHITE; }
 inline constexpr int kind_value[KIND_COUNT] = {100, 500, 300, 325, 975, 0};
 inline constexpr int value_of(Kind k) { return k == NULL_KIND ? 0 : kind_value[k]; }
 
+// Each colour's seventh rank, as a rank index: a pawn there is one step
+// from promoting.
+inline constexpr int SEVENTH_RANK[2] = {6, 1};
+
 // The upper-case letter of a kind; NULL_KIND gives '?'.
 char to_char(Kind k);
 

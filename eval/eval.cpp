@@ -78,16 +78,44 @@ constexpr int DOUBLED_PENALTY[8] = {5, 5, 5, 5, 5, 5, 5, 5};
 constexpr int PASSED_BONUS[2][8] = {{0, 10, 10, 25, 75, 125, 175, 0}, {0, 175, 125, 75, 25, 10, 10, 0}};
 
 // A bishop that took a wing pawn and is walled in by the pawn next to it:
-// bishop square and enemy pawn square, per colour, and the penalty.
+// bishop square and enemy pawn square, per colour, and the penalty, the
+// larger the deeper the bishop stands.
 struct TrappedBishop {
     int bishop, pawn, penalty;
 };
+constexpr int TRAPPED_DEEP_PENALTY = 150, TRAPPED_PENALTY = 75;
 constexpr TrappedBishop TRAPPED_BISHOPS[2][4] = {
-    {{48, 41, 150}, {55, 46, 150}, {40, 33, 75}, {47, 38, 75}},  // a7/b6, h7/g6, a6/b5, h6/g5
-    {{8, 17, 150}, {15, 22, 150}, {16, 25, 75}, {23, 30, 75}},   // a2/b3, h2/g3, a3/b4, h3/g4
+    // a7/b6, h7/g6, a6/b5, h6/g5
+    {{48, 41, TRAPPED_DEEP_PENALTY},
+     {55, 46, TRAPPED_DEEP_PENALTY},
+     {40, 33, TRAPPED_PENALTY},
+     {47, 38, TRAPPED_PENALTY}},
+    // a2/b3, h2/g3, a3/b4, h3/g4
+    {{8, 17, TRAPPED_DEEP_PENALTY},
+     {15, 22, TRAPPED_DEEP_PENALTY},
+     {16, 25, TRAPPED_PENALTY},
+     {23, 30, TRAPPED_PENALTY}},
 };
 
 constexpr int ROOK_MOBILITY = 4, KNIGHT_MOBILITY = 6, BISHOP_MOBILITY = 8, QUEEN_MOBILITY = 4;
+
+// The side to move is worth a little.
+constexpr int TEMPO_BONUS = 10;
+
+// The noise added to every score: one of NOISE_VALUES values centred on 0,
+// from -2 to 2.
+constexpr int NOISE_VALUES = 5;
+
+// Rooks and queens on files without their own pawns, or with just one; rooks
+// on the seventh rank; the bishop pair.
+constexpr int ROOK_OPEN_FILE_BONUS = 40, ROOK_HALF_OPEN_FILE_BONUS = 20;
+constexpr int ROOK_ON_SEVENTH_BONUS = 50;
+constexpr int QUEEN_OPEN_FILE_BONUS = 20, QUEEN_HALF_OPEN_FILE_BONUS = 10;
+constexpr int BISHOP_PAIR_BONUS = 50;
+
+// King safety: castled king-side, castled queen-side, or not castled but
+// still allowed to.
+constexpr int CASTLED_KINGSIDE_BONUS = 65, CASTLED_QUEENSIDE_BONUS = 25, CASTLING_RIGHT_BONUS = 10;
 
 }  // namespace
 
@@ -120,13 +148,13 @@ bool Eval::is_dead_draw() const {
 
 int Eval::score() {
     if (is_dead_draw()) return 0;
-    const int total = white_terms() + state->noise.draw() % 5 - 2;
+    const int total = white_terms() + state->noise.draw() % NOISE_VALUES - NOISE_VALUES / 2;
     return board.to_move == WHITE ? total : -total;
 }
 
 int Eval::white_terms() {
     int total = (board.material[WHITE] - board.material[BLACK]) + (board.pst_sum[WHITE] - board.pst_sum[BLACK]);
-    total += board.to_move == WHITE ? 10 : -10;
+    total += board.to_move == WHITE ? TEMPO_BONUS : -TEMPO_BONUS;
     total += mobility(WHITE) - mobility(BLACK);
     total += pawn_score(WHITE) - pawn_score(BLACK);
     total += rook_terms(WHITE) - rook_terms(BLACK);
@@ -199,13 +227,12 @@ int Eval::pawn_structure(Color c) const {
 
 // Rooks like files without their own pawns, and the seventh rank.
 int Eval::rook_terms(Color c) const {
-    const int seventh = c == WHITE ? 6 : 1;
     int score = 0;
     for (Bitboard set = board.pieces(c, ROOK); set;) {
         const int s = pop_lowest(set);
         const int pawns = pawns_on_file(c, file_of(s));
-        score += pawns == 0 ? 40 : pawns == 1 ? 20 : 0;
-        if (rank_of(s) == seventh) score += 50;
+        score += pawns == 0 ? ROOK_OPEN_FILE_BONUS : pawns == 1 ? ROOK_HALF_OPEN_FILE_BONUS : 0;
+        if (rank_of(s) == SEVENTH_RANK[c]) score += ROOK_ON_SEVENTH_BONUS;
     }
     return score;
 }
@@ -216,7 +243,7 @@ int Eval::bishop_terms(Color c) const {
     int score = 0;
     for (const TrappedBishop& t : TRAPPED_BISHOPS[c])
         if ((bishops & square_bit(t.bishop)) && (enemy_pawns & square_bit(t.pawn))) score -= t.penalty;
-    if (piece_count[c][BISHOP] >= 2) score += 50;
+    if (piece_count[c][BISHOP] >= 2) score += BISHOP_PAIR_BONUS;
     return score;
 }
 
@@ -224,7 +251,7 @@ int Eval::queen_terms(Color c) const {
     int score = 0;
     for (Bitboard set = board.pieces(c, QUEEN); set;) {
         const int pawns = pawns_on_file(c, file_of(pop_lowest(set)));
-        score += pawns == 0 ? 20 : pawns == 1 ? 10 : 0;
+        score += pawns == 0 ? QUEEN_OPEN_FILE_BONUS : pawns == 1 ? QUEEN_HALF_OPEN_FILE_BONUS : 0;
     }
     return score;
 }
@@ -238,11 +265,11 @@ int Eval::king_terms(Color c) const {
     const std::uint8_t flags = board.castle_flags;
     int score = 0;
     if (flags & (c == WHITE ? WHITE_CASTLED_KINGSIDE : BLACK_CASTLED_KINGSIDE))
-        score += 65;
+        score += CASTLED_KINGSIDE_BONUS;
     else if (flags & (c == WHITE ? WHITE_CASTLED_QUEENSIDE : BLACK_CASTLED_QUEENSIDE))
-        score += 25;
+        score += CASTLED_QUEENSIDE_BONUS;
     else if (flags & (c == WHITE ? (WHITE_KINGSIDE_RIGHT | WHITE_QUEENSIDE_RIGHT)
                                  : (BLACK_KINGSIDE_RIGHT | BLACK_QUEENSIDE_RIGHT)))
-        score += 10;
+        score += CASTLING_RIGHT_BONUS;
     return score + KING_TABLE[endgame][flip[c][bit_scan(king)]];
 }

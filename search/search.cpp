@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "board/apply.hpp"
 #include "eval/eval.hpp"
@@ -20,6 +21,36 @@ constexpr int NULL_MOVE_MIN_PIECES = 12;
 
 constexpr int FUTILITY_MARGIN = 300;
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;
+
+// Passing is searched this much shallower than a move, more from this depth
+// on.
+constexpr int NULL_MOVE_REDUCTION = 2;
+constexpr int DEEP_NULL_MOVE_REDUCTION = 3;
+constexpr int DEEP_NULL_MOVE_DEPTH = 6;
+
+// The clock is looked at every this many nodes (a power of two) in the node
+// search, and far less often in the quiescence search.
+constexpr std::uint64_t NODES_PER_CLOCK_CHECK = 64;
+constexpr std::uint64_t QNODES_PER_CLOCK_CHECK = 65536;
+
+// A move that reaches a mate score gains this less the depth of the node in
+// its mate history: mates found near the horizon count most. Nodes this deep
+// or deeper add nothing.
+constexpr int MATE_HISTORY_DEPTHS = 100;
+
+// Move-ordering scores. The hash move's bonus outweighs all the others
+// together. A capture scores its exchange value plus a bonus, so that an
+// even exchange goes before the quiet moves; a queen promotion scores the
+// material it adds. The histories add their share of the largest count:
+// up to 500 for the mate history, up to 100 for the plain one.
+constexpr int HASH_MOVE_BONUS = 30000;
+constexpr int CAPTURE_BONUS = 100;
+constexpr int QUEEN_PROMOTION_BONUS = kind_value[QUEEN] - kind_value[PAWN];
+constexpr std::uint64_t MATE_HISTORY_WEIGHT = 500;
+constexpr std::uint64_t HISTORY_WEIGHT = 100;
+// h * HISTORY_WEIGHT cannot overflow below this largest count; above it the
+// share is taken as h / (max / HISTORY_WEIGHT).
+constexpr std::uint64_t HISTORY_PRODUCT_LIMIT = std::uint64_t{1} << 56;
 
 // The exchange evaluator plays the captures on one square on a private
 // occupancy alone: a piece that captures leaves its square, which is all a
@@ -106,6 +137,10 @@ void bring_forward(MoveList& list, int* scores, int best, int i) {
 // node that gets past them sorts the rest at once.
 constexpr int LAZY_PICKS = 2;
 
+// pv_hist and qpv_hist count decisions at the first nine positions one by
+// one and the rest together in the last slot.
+constexpr int LAST_HIST_SLOT = int(std::extent_v<decltype(Searcher::pv_hist)>) - 1;
+
 // Makes list[i] the move a stable sort by score, highest first, would put
 // there, when list[0..i) already holds the first i. The first of equal bests
 // is taken, and bringing it forward keeps the rest in their order, so move
@@ -164,20 +199,18 @@ class MoveOrder {
                 const std::int8_t* row = Eval::piece_square_table[k];
                 score = row[t ^ flip_mask] - row[f ^ flip_mask];
             }
-            if (m.promote == QUEEN) score += 875;
+            if (m.promote == QUEEN) score += QUEEN_PROMOTION_BONUS;
             if (any_mates)
                 if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
-                    score += int(mate * 500 / s.mate_history_max);
-            if (const std::uint64_t h = s.history[f][t]; h != 0) {
-                // The product is formed only while it cannot overflow.
-                score += int(max < (std::uint64_t{1} << 56) ? h * 100 / max : h / (max / 100));
-            }
+                    score += int(mate * MATE_HISTORY_WEIGHT / s.mate_history_max);
+            if (const std::uint64_t h = s.history[f][t]; h != 0)
+                score += int(max < HISTORY_PRODUCT_LIMIT ? h * HISTORY_WEIGHT / max : h / (max / HISTORY_WEIGHT));
             scores[i] = score;
         }
         if (hash_move != NULL_MOVE)
             for (int i = 0; i < list.count; ++i)
                 if (list.moves[i] == hash_move) {
-                    scores[i] += 30000;
+                    scores[i] += HASH_MOVE_BONUS;
                     hash_index = i;
                     break;
                 }
@@ -193,7 +226,8 @@ class MoveOrder {
         }
         if (!exchanges_scored) {
             for (int j = i; j < list.count; ++j)
-                if (list.moves[j].capture != NULL_KIND) scores[j] += Searcher::exchange(board, list.moves[j]) + 100;
+                if (list.moves[j].capture != NULL_KIND)
+                    scores[j] += Searcher::exchange(board, list.moves[j]) + CAPTURE_BONUS;
             exchanges_scored = true;
         }
         pick(list, scores, i);
@@ -334,9 +368,9 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
             std::uint64_t& cell = history[best.from][best.to];
             cell += history_increment(depth);
             history_max = std::max(history_max, cell);
-            if (v > MATE_BOUND && depth < 100) {
+            if (v > MATE_BOUND && depth < MATE_HISTORY_DEPTHS) {
                 std::uint64_t& mate_cell = mate_history[best.from][best.to];
-                mate_cell += std::uint64_t(100 - depth);
+                mate_cell += std::uint64_t(MATE_HISTORY_DEPTHS - depth);
                 mate_history_max = std::max(mate_history_max, mate_cell);
             }
         }
@@ -356,7 +390,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // the draws.
     if (alpha >= beta) return alpha;
     ++nodes;
-    if (((nodes + qnodes) & 63) == 0) check_time();
+    if (((nodes + qnodes) & (NODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
     if (aborted) return ABORT_SCORE;
     if (rt.is_rule_draw(b)) return 0;
 
@@ -368,7 +402,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     }
 
     // Step 6: the null move. If passing still holds beta, a real move will.
-    const int reduction = depth >= 6 ? 3 : 2;
+    const int reduction = depth >= DEEP_NULL_MOVE_DEPTH ? DEEP_NULL_MOVE_REDUCTION : NULL_MOVE_REDUCTION;
     if (ply > 0 && null_ok && pop_count(b.occupied) >= NULL_MOVE_MIN_PIECES && !checked) {
         Board passed = b;
         passed.set_to_move(them);
@@ -415,7 +449,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         // Extensions: evasions, recaptures, pawns reaching the seventh.
         int e = checked ? 1 : 0;
         if (last.capture != NULL_KIND && m.to == last.to) ++e;
-        if (m.kind == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1)) ++e;
+        if (m.kind == PAWN && (rank_of(m.to) == SEVENTH_RANK[WHITE] || rank_of(m.to) == SEVENTH_RANK[BLACK])) ++e;
         ext_count += std::uint64_t(e);
 
         // Futility: a quiet move near the horizon that cannot bring the
@@ -440,12 +474,14 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
             if (aborted) return ABORT_SCORE;
             if (v <= alpha) continue;
         } else {
-            v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-alpha - 1), Score(-alpha), true, gives_check));
+            v = Score(
+                -search(child, child_depth, ply + 1, child_pv, Score(-alpha - 1), Score(-alpha), true, gives_check));
             if (aborted) return ABORT_SCORE;
             if (v <= alpha) continue;
             if (v < beta) {
                 child_pv.clear();
-                v = Score(-search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true, gives_check));
+                v = Score(
+                    -search(child, child_depth, ply + 1, child_pv, Score(-beta), Score(-alpha), true, gives_check));
                 if (aborted) return ABORT_SCORE;
                 if (v <= alpha) continue;
             }
@@ -469,7 +505,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     }
 
     if (legal == 0) return checked ? Score(ply - MATE) : Score(0);
-    if (!pv.empty() && depth <= 100) ++pv_hist[std::min(decided_at, 9)];
+    if (!pv.empty() && depth <= DEPTH_LIMIT) ++pv_hist[std::min(decided_at, LAST_HIST_SLOT)];
     return best;
 }
 
@@ -479,7 +515,7 @@ void Searcher::order_moves(const Board& b, MoveList& list) {
 }
 
 Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score beta) {
-    if (((nodes + qnodes) & 65535) == 0) check_time();
+    if (((nodes + qnodes) & (QNODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
     if (aborted) return ABORT_SCORE;
     ++qnodes;
 
@@ -509,7 +545,7 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
         if (v > alpha) alpha = v;
         if (alpha >= beta) break;
     }
-    ++qpv_hist[std::min(k, 9)];
+    ++qpv_hist[std::min(k, LAST_HIST_SLOT)];
     return alpha;
 }
 
