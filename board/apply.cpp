@@ -62,7 +62,8 @@ bool play(Board& b, Move m) {
             b.set_castle_right(castle_right(mover, true), false);
             if (queenside || kingside) return castle(b, castling_right(mover, kingside));
         }
-        if ((m.kind == ROOK || m.capture == ROOK) && (b.castle_flags & ANY_CASTLE_RIGHT)) drop_corner_rights(b, from, to);
+        if ((m.kind == ROOK || m.capture == ROOK) && (b.castle_flags & ANY_CASTLE_RIGHT))
+            drop_corner_rights(b, from, to);
     } else {
         b.half_move_clock = 0;
         if (m.en_passant) b.clear_square(mover == WHITE ? b.ep_square - 8 : b.ep_square + 8);

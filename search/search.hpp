@@ -79,8 +79,7 @@ class Searcher {
 
     // The same, told whether the side to move is in check: a parent knows it
     // already, from testing whether its move gives check.
-    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
-                 bool checked);
+    Score search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok, bool checked);
 
     // The node body: draws, the horizon, the null move and the move loop.
     Score search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
