@@ -199,7 +199,7 @@ bool run_line(const std::string& line) {
 void think_when_due() {
     Control& c = control();
     Session& s = session();
-    if (c.active || s.paused || input_pending()) return;
+    if (c.active || s.paused || s.position_refused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
         if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
@@ -267,6 +267,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
+    if (session().position_refused) return NULL_MOVE;
     const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
