@@ -16,6 +16,8 @@ void report_error(const std::string& reason, const Tokens& t) {
     std::printf("Error (%s): %s\n", reason.c_str(), line.c_str());
 }
 
+void tell_position_refused() { std::fputs("tellusererror Illegal position\n", stdout); }
+
 const std::string* required_argument(const Tokens& t) {
     if (t.size() >= 2) return &t[1];
     report_error("missing argument", t);
@@ -72,8 +74,10 @@ bool cmd_force(const Tokens&) {
 }
 
 bool cmd_go(const Tokens&) {
-    session().engine_color = session().game.board().side_to_move();
-    session().engine_running = true;
+    Session& s = session();
+    s.engine_color = s.game.board().side_to_move();
+    s.engine_running = true;
+    if (s.position_refused) tell_position_refused();
     return true;
 }
 
@@ -217,7 +221,7 @@ bool cmd_setboard(const Tokens& t) {
         s.game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
     } catch (const TextError&) {
         if (s.xboard_mode) {
-            std::fputs("tellusererror Illegal position\n", stdout);
+            tell_position_refused();
             s.position_refused = true;
         }
         throw;
