@@ -32,6 +32,10 @@ struct ActiveSearch {
     int root_moves = 0;
     bool has_line = false;
     MoveList line;  // the latest accepted iteration's PV
+    // The answer to line's first move that the latest line long enough to
+    // have one expected: a table hit can cut a deeper line of the same move
+    // short.
+    Move reply = NULL_MOVE;
 };
 
 // The last finished search's line, for hints.
@@ -113,6 +117,14 @@ void run_lines_after_move() {
     for (const std::string& line : lines) dispatch_command(line);
 }
 
+// The search's line, with the answer an earlier line expected to the same
+// first move when the final one stops after it.
+MoveList line_with_reply(const ActiveSearch& search, const MoveList& pv) {
+    MoveList line = pv;
+    if (line.count == 1 && search.reply != NULL_MOVE && search.line.at(0) == line.at(0)) line.push(search.reply);
+    return line;
+}
+
 void finish_search(const SearchResult& result) {
     Control& c = control();
     Session& s = session();
@@ -120,7 +132,7 @@ void finish_search(const SearchResult& result) {
     const ActiveSearch search = *c.active;
     c.active.reset();
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    if (!result.pv.empty()) c.last = {true, search.root, result.pv};
+    if (!result.pv.empty()) c.last = {true, search.root, line_with_reply(search, result.pv)};
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
@@ -139,8 +151,13 @@ void handle_report(const ReportEvent& event) {
         finish_search(event.result);
         return;
     }
+    const MoveList& pv = event.iteration.pv;
+    if (pv.count >= 2)
+        c.active->reply = pv.at(1);
+    else if (c.active->has_line && c.active->line.at(0) != pv.at(0))
+        c.active->reply = NULL_MOVE;
     c.active->has_line = true;
-    c.active->line = event.iteration.pv;
+    c.active->line = pv;
     const Session& s = session();
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
 }
