@@ -11,6 +11,7 @@
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
 #include "session/commands.hpp"
+#include "session/hint_line.hpp"
 #include "session/session.hpp"
 #include "util/platform.hpp"
 #include "util/text_error.hpp"
@@ -30,12 +31,7 @@ struct ActiveSearch {
     bool play_move = true;  // cleared when the search is abandoned
     std::uint64_t started_ms = 0;
     int root_moves = 0;
-    bool has_line = false;
-    MoveList line;  // the latest accepted iteration's PV
-    // The answer to line's first move that the latest line long enough to
-    // have one expected: a table hit can cut a deeper line of the same move
-    // short.
-    Move reply = NULL_MOVE;
+    HintLine hint;
 };
 
 // The last finished search's line, for hints.
@@ -117,14 +113,6 @@ void run_lines_after_move() {
     for (const std::string& line : lines) dispatch_command(line);
 }
 
-// The search's line, with the answer an earlier line expected to the same
-// first move when the final one stops after it.
-MoveList line_with_reply(const ActiveSearch& search, const MoveList& pv) {
-    MoveList line = pv;
-    if (line.count == 1 && search.reply != NULL_MOVE && search.line.at(0) == line.at(0)) line.push(search.reply);
-    return line;
-}
-
 void finish_search(const SearchResult& result) {
     Control& c = control();
     Session& s = session();
@@ -132,7 +120,7 @@ void finish_search(const SearchResult& result) {
     const ActiveSearch search = *c.active;
     c.active.reset();
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    if (!result.pv.empty()) c.last = {true, search.root, line_with_reply(search, result.pv)};
+    if (!result.pv.empty()) c.last = {true, search.root, search.hint.completed(result.pv)};
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
@@ -151,13 +139,7 @@ void handle_report(const ReportEvent& event) {
         finish_search(event.result);
         return;
     }
-    const MoveList& pv = event.iteration.pv;
-    if (pv.count >= 2)
-        c.active->reply = pv.at(1);
-    else if (c.active->has_line && c.active->line.at(0) != pv.at(0))
-        c.active->reply = NULL_MOVE;
-    c.active->has_line = true;
-    c.active->line = pv;
+    c.active->hint.add_iteration(event.iteration.pv);
     const Session& s = session();
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
 }
@@ -293,8 +275,8 @@ Move hint_move() {
         if (pv.count >= 2 && apply(after, pv.at(0)) && after.hash == now.hash) return pv.at(1);
         return NULL_MOVE;
     };
-    if (c.active && c.active->has_line) {
-        const Move m = suggestion(c.active->root, c.active->line);
+    if (c.active) {
+        const Move m = suggestion(c.active->root, c.active->hint.line);
         if (m != NULL_MOVE) return m;
     }
     return c.last.known ? suggestion(c.last.root, c.last.pv) : NULL_MOVE;
