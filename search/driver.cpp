@@ -88,8 +88,9 @@ void Searcher::print_statistics() {
     histogram("pv hist: ", pv_hist);
     histogram("qpv hist: ", qpv_hist);
     const PawnTable& pawns = pawn_table();
-    out << "tt hit rate " << percent(trans_table.hits, trans_table.hits + trans_table.misses) << "%, "
-        << "coll rate " << percent(trans_table.overwrites, trans_table.stores) << "%, "
+    const TransTableCounters& tt = trans_table_counters;
+    out << "tt hit rate " << percent(tt.hits, tt.hits + tt.misses) << "%, "
+        << "coll rate " << percent(tt.overwrites, tt.stores) << "%, "
         << "ph hit " << percent(pawns.hits, pawns.hits + pawns.misses) << "%, "
         << "ph coll " << percent(pawns.overwrites, pawns.stores) << "%, "
         << "asp: " << asp_count << '\n';

@@ -89,6 +89,7 @@ class Searcher {
     static Move least_valuable_capture(const Board& b, int square);
 
     TransTable trans_table;
+    TransTableCounters trans_table_counters;
     RepetitionTable rt;
     TimeControl time_control;
     std::uint64_t deadline = 0;

@@ -12,6 +12,9 @@ std::uint64_t now_ms();
 // end it as soon as standard input has something to read.
 void idle_pause(int milliseconds);
 
+// The machine's physical memory in bytes, or 0 when the system does not say.
+std::uint64_t physical_memory_bytes();
+
 // Switches standard input and output to unbuffered mode.
 void make_standard_streams_unbuffered();
 

@@ -71,6 +71,12 @@ std::uint64_t now_ms() {
 
 void idle_pause(int milliseconds) { Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0); }
 
+std::uint64_t physical_memory_bytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullTotalPhys) : 0;
+}
+
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
