@@ -60,8 +60,7 @@ class TransTable {
 
     // Writes the whole slot when the result carries a move; a result without
     // one only fills a slot that was never written.
-    void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound,
-               TransTableCounters& counters);
+    void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound, TransTableCounters& counters);
 
     void clear();
 
