@@ -19,7 +19,7 @@ struct CommandEntry {
     CommandAction action;
 };
 
-inline constexpr int COMMAND_COUNT = 59;
+inline constexpr int COMMAND_COUNT = 60;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // Tokenizes a line, finds its first token in the table (whole name, any

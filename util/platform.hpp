@@ -12,8 +12,9 @@ std::uint64_t now_ms();
 // end it as soon as standard input has something to read.
 void idle_pause(int milliseconds);
 
-// The machine's physical memory in bytes, or 0 when the system does not say.
-std::uint64_t physical_memory_bytes();
+// The memory the machine could give the program now without paging out
+// other programs, in bytes, or 0 when the system does not say.
+std::uint64_t available_memory_bytes();
 
 // Switches standard input and output to unbuffered mode.
 void make_standard_streams_unbuffered();

@@ -19,8 +19,19 @@ void idle_pause(int milliseconds) {
     poll(&fd, 1, milliseconds);
 }
 
-std::uint64_t physical_memory_bytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
+// Linux's own estimate counts the page cache it can drop; elsewhere the free
+// pages are all there is to go by.
+std::uint64_t available_memory_bytes() {
+    if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kilobytes = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, meminfo))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
+        std::fclose(meminfo);
+        if (found) return std::uint64_t(kilobytes) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
     return pages > 0 && page_size > 0 ? std::uint64_t(pages) * std::uint64_t(page_size) : 0;
 }

@@ -71,10 +71,10 @@ std::uint64_t now_ms() {
 
 void idle_pause(int milliseconds) { Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0); }
 
-std::uint64_t physical_memory_bytes() {
+std::uint64_t available_memory_bytes() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullTotalPhys) : 0;
+    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullAvailPhys) : 0;
 }
 
 void make_standard_streams_unbuffered() {

@@ -47,6 +47,6 @@ void free_table_memory(void* memory) {
 
 std::uint64_t table_memory_limit() {
     const std::uint64_t half_address_space = std::uint64_t(SIZE_MAX / 2) + 1;
-    const std::uint64_t physical = physical_memory_bytes();
-    return physical == 0 ? half_address_space : std::min(physical, half_address_space);
+    const std::uint64_t available = available_memory_bytes();
+    return available == 0 ? half_address_space : std::min(available, half_address_space);
 }

@@ -12,9 +12,10 @@
 void* allocate_table_memory(std::size_t bytes);
 void free_table_memory(void* memory);
 
-// The most the tables may take together on this machine: its physical
-// memory (a table that does not fit is paged to disk at every probe) and at
-// most half of the program's address space.
+// The most that new tables may take together on this machine now: the
+// memory it has available (a table beyond it is paged to disk at every
+// probe, or gets the program killed) and at most half of the program's
+// address space.
 std::uint64_t table_memory_limit();
 
 struct TableMemoryDeleter {
