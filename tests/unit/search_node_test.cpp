@@ -5,6 +5,7 @@
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
+#include "search/hash_memory.hpp"
 #include "search_fixture.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ bool is_legal(const Board& b, Move m) {
 
 // Mates for either side and against the side to move, found at a small
 // depth and announced in plies.
-TEST(SearchNode, SolvesMates) {
+void expect_mates_solved(const std::string& label) {
     const struct {
         const char* name;
         const char* fen;
@@ -37,13 +38,36 @@ TEST(SearchNode, SolvesMates) {
         const Board b = fen(c.fen);
         MoveList pv;
         const int v = s.iterate(b, c.depth, pv);
-        EXPECT_EQ(v, c.score) << c.name;
-        ASSERT_FALSE(pv.empty()) << c.name;
+        EXPECT_EQ(v, c.score) << label << c.name;
+        ASSERT_FALSE(pv.empty()) << label << c.name;
         if (c.first_move) {
-            EXPECT_EQ(to_coordinate(pv.at(0)), c.first_move) << c.name;
+            EXPECT_EQ(to_coordinate(pv.at(0)), c.first_move) << label << c.name;
         }
-        EXPECT_NE(SearchFixture::output().str().find(c.announced), std::string::npos) << c.name;
+        EXPECT_NE(SearchFixture::output().str().find(c.announced), std::string::npos) << label << c.name;
     }
+}
+
+TEST(SearchNode, SolvesMates) { expect_mates_solved(""); }
+
+// Tables of other sizes, powers of two or not, find the same mates; a new
+// table starts empty, and so does one given its own size again.
+TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
+    Searcher& s = SearchFixture::fresh();
+    const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    for (std::uint64_t megabytes : {1, 7, 64, 160, 160}) {
+        const std::string label = std::to_string(megabytes) + " MB: ";
+        MoveList pv;
+        s.iterate(b, 3, pv);
+        TransTableCounters counters;
+        ASSERT_TRUE(s.trans_table.probe(b.hash, counters).hit) << label;
+
+        const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
+        ASSERT_TRUE(sizes && resize_hash_tables(s, *sizes)) << label;
+        EXPECT_TRUE(current_hash_sizes(s) == *sizes) << label;
+        EXPECT_FALSE(s.trans_table.probe(b.hash, counters).hit) << label;
+        expect_mates_solved(label);
+    }
+    ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
 }
 
 // Taking the knight stalemates; the rook mates instead.
