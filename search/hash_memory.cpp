@@ -18,7 +18,8 @@ std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t l
     if (megabytes == 0 || megabytes > limit_bytes / MEGABYTE) return std::nullopt;
     const std::uint64_t total = megabytes * MEGABYTE;
     const std::uint64_t pawn_slots_wanted = total / 3 / (2 * sizeof(PawnEntry));
-    const std::uint64_t pawn_slots = std::min<std::uint64_t>(std::bit_floor(pawn_slots_wanted), PawnTable::DEFAULT_SLOTS);
+    const std::uint64_t pawn_slots =
+        std::min<std::uint64_t>(std::bit_floor(pawn_slots_wanted), PawnTable::DEFAULT_SLOTS);
     const std::uint64_t trans_slots = (total - 2 * pawn_slots * sizeof(PawnEntry)) / sizeof(TransSlot);
     if (trans_slots > MAX_TRANS_TABLE_SLOTS) return std::nullopt;
     return HashSizes{std::size_t(trans_slots), std::size_t(pawn_slots)};

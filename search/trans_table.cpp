@@ -29,6 +29,14 @@ TransTable::TransTable(std::size_t slot_count)
     assert(slot_count >= 1 && std::uint64_t(slot_count) <= std::uint64_t{1} << 32);
 }
 
+TransTable& TransTable::operator=(TransTable&& other) noexcept {
+    slots = other.slots;
+    power_of_two = other.power_of_two;
+    entries = std::move(other.entries);
+    written.store(other.written.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
+
 TransTable::Probe TransTable::probe(std::uint64_t key, TransTableCounters& counters) const {
     const TransSlot& slot = entries[index_of(key)];
     const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
@@ -48,6 +56,7 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
     const std::uint64_t old_key = key_of(slot);
     if (move == NULL_MOVE && old_key != 0) return;
     ++counters.stores;
+    if (!written.load(std::memory_order_relaxed)) written.store(true, std::memory_order_relaxed);
     if (old_key != 0 && old_key != key) ++counters.overwrites;
     const std::uint64_t data = pack(move, score, std::int8_t(std::clamp(depth, -128, 127)), bound);
     slot.check.store(key ^ data, std::memory_order_relaxed);
@@ -55,6 +64,8 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
 }
 
 void TransTable::clear() {
+    if (!written.load(std::memory_order_relaxed)) return;
+    written.store(false, std::memory_order_relaxed);
     for (std::size_t i = 0; i < slots; ++i) {
         entries[i].check.store(0, std::memory_order_relaxed);
         entries[i].data.store(0, std::memory_order_relaxed);

@@ -50,6 +50,9 @@ class TransTable {
     // A cleared table of slot_count slots (1 to 2^32). Throws std::bad_alloc.
     explicit TransTable(std::size_t slot_count = DEFAULT_SLOTS);
 
+    // Takes over another table's slots; never while either is searched.
+    TransTable& operator=(TransTable&& other) noexcept;
+
     struct Probe {
         TransEntry entry;
         bool hit;
@@ -62,6 +65,9 @@ class TransTable {
     // one only fills a slot that was never written.
     void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound, TransTableCounters& counters);
 
+    // A table nothing was stored in since it was last cleared is clear
+    // already, and clearing it costs nothing: NEW before any search does not
+    // touch its megabytes.
     void clear();
 
     std::size_t slot_count() const { return slots; }
@@ -83,4 +89,5 @@ class TransTable {
     std::size_t slots;
     bool power_of_two;
     std::unique_ptr<TransSlot[], TableMemoryDeleter> entries;
+    std::atomic<bool> written{false};
 };

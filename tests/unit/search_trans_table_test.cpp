@@ -15,9 +15,9 @@ namespace {
 
 std::uint32_t bits(Move m) { return std::bit_cast<std::uint32_t>(m); }
 
-constexpr Move PROMOTION{52, 60, WHITE, PAWN, NULL_KIND, QUEEN, 0};
-constexpr Move CAPTURE{27, 36, BLACK, KNIGHT, BISHOP, NULL_KIND, 0};
-constexpr Move EN_PASSANT{36, 43, WHITE, PAWN, PAWN, NULL_KIND, 1};
+constexpr Move PROMOTION = Move::promotion(52, 60, WHITE, QUEEN, NULL_KIND);
+constexpr Move CAPTURE = Move::normal(27, 36, BLACK, KNIGHT, BISHOP);
+constexpr Move EN_PASSANT = Move::en_passant_capture(36, 43, WHITE);
 
 // Two keys of one slot in a table of 1024 slots.
 constexpr std::uint64_t KEY = 0x9E3779B97F4A7C15;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs, on top of scripts/setup.sh's packages, what the tests need: the
+# 32-bit compiler for tarvold32, GoogleTest and Python for the test runners,
+# xboard, Xvfb and Fairy-Max for the end-to-end test, and clang with its
+# sanitizer and fuzzer runtimes. Only what is missing; quiet when nothing is.
+set -euo pipefail
+
+# One package a line; add what a new tool or test needs.
+PACKAGES=(
+    g++-multilib
+    libgtest-dev
+    python3
+    xboard
+    xvfb
+    fairymax
+    clang
+    libclang-rt-dev
+)
+
+bash "$(dirname "$0")/install_packages.sh" "${PACKAGES[@]}"
