@@ -28,7 +28,12 @@ struct TransSlot {
     std::atomic<std::uint64_t> data{0};
 };
 
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the table's words must be read and written whole");
+// The words are read and written whole, without a lock. (The library's
+// is_always_lock_free says no for clang's 32-bit x86, where a plain 64-bit
+// integer is only 4-aligned; the atomic is 8-aligned, and with that the
+// instructions are lock-free.)
+static_assert(alignof(std::atomic<std::uint64_t>) == sizeof(std::uint64_t));
+static_assert(__atomic_always_lock_free(sizeof(std::uint64_t), 0));
 static_assert(sizeof(TransSlot) == 16);
 
 // What one searcher's probes and stores did. Each searcher keeps its own, so
