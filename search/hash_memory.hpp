@@ -28,7 +28,8 @@ struct HashSizes {
 // Shares megabytes out between the tables: the pawn tables take a third, but
 // no more than their default size (a search meets far fewer pawn structures
 // than positions), and the transposition table takes the rest, to the byte.
-// Nothing when megabytes is 0 or the whole would be more than limit_bytes.
+// Nothing when megabytes is 0, when the whole would be more than limit_bytes
+// or the transposition table more than 2^32 slots.
 std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t limit_bytes);
 
 HashSizes current_hash_sizes(const Searcher& searcher);
