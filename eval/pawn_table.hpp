@@ -51,6 +51,3 @@ class PawnTable {
     std::size_t slots;
     std::unique_ptr<PawnEntry[], TableMemoryDeleter> entries[2];
 };
-
-// The one pawn table; it lives from start-up to exit.
-PawnTable& pawn_table();

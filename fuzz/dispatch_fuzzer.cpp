@@ -1,10 +1,15 @@
 // The tokenizer and dispatcher on arbitrary input with a fresh session: the
 // input is cut into lines as the session loop cuts standard input, and each
-// line runs as one command. Commands that block, run searches or touch
-// files are left out. After every command the board is sound; a refused
+// line runs as one command. Whenever the engine would think (on its move, or
+// analysing) its search is started first, so that the line arrives during
+// it, as in the session loop; the search is stopped before the checks.
+// Commands that block, run searches of their own or touch files are left
+// out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
 // it was; a command that is no move or set-up leaves the board alone; a move
-// changes the board as that move does.
+// changes the board as that move does; a take-back returns to the board and
+// repetition counts the game had that many moves before, and is refused only
+// when the game has fewer moves since its start.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,10 +19,12 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_checks.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
+#include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
 
@@ -65,13 +72,14 @@ bool is_refusal(const std::string& output) {
 // A new game as NEW makes it, in a session back in console mode with the
 // engine stopped.
 void fresh_session() {
+    abandon_search();
     Session& s = session();
     cmd_new(tokenize("new"));
     s.engine_running = false;
     s.xboard_mode = false;
     s.output_mode = CONSOLE_OUTPUT;
-    s.searcher.output_mode = CONSOLE_OUTPUT;
-    s.poll_stdin_handle = false;
+    s.analyzing = false;
+    s.paused = false;
 }
 
 // Commands that would block, search, or read and write files, and large
@@ -79,7 +87,7 @@ void fresh_session() {
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
-         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "ANALYZE", "HINT"})
+         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
     if (name == "MEMORY") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_MEMORY_MB;
@@ -87,7 +95,7 @@ bool is_excluded(const Tokens& tokens) {
 }
 
 bool may_change_board(const std::string& name) {
-    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE"})
+    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE", "UNDO", "REMOVE"})
         if (name == changer) return true;
     return false;
 }
@@ -103,7 +111,7 @@ struct Snapshot {
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.board, s.searcher.rt, s.searcher.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+    return {s.game.board(), s.game.repetitions(), s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {
@@ -117,8 +125,15 @@ bool same_session(const Snapshot& a, const Snapshot& b) {
            a.engine_color == b.engine_color && a.engine_running == b.engine_running && a.xboard_mode == b.xboard_mode;
 }
 
+// The session before each move played since the game's start, kept here
+// apart from the game's own record.
+std::vector<Snapshot> before_moves;
+
+// How many moves a take-back command takes back, or 0 for other commands.
+std::size_t plies_taken_back(const std::string& name) { return name == "UNDO" ? 1 : name == "REMOVE" ? 2 : 0; }
+
 // Runs one line; false when it was QUIT.
-bool run_line(std::string_view line) {
+bool fuzz_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
     const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
@@ -126,17 +141,22 @@ bool run_line(std::string_view line) {
     const Snapshot before = snapshot();
     clear_output();
     bool go_on = true, threw = false;
+    think_when_due();
+    make_way_for(std::string(line));
     try {
         go_on = dispatch_command(line);
     } catch (const TextError&) {
         threw = true;
     }
+    abandon_search();
     const Snapshot after = snapshot();
     const Board& b = after.board;
     check_board(b);
 
+    const std::size_t plies = plies_taken_back(name);
     if (threw || is_refusal(read_output())) {
         FUZZ_CHECK(same_session(before, after));
+        if (plies > 0) FUZZ_CHECK(before_moves.size() < plies);
         return go_on;
     }
     if (!may_change_board(name)) {
@@ -144,13 +164,21 @@ bool run_line(std::string_view line) {
         return go_on;
     }
     if ((name == "MOVE" || name == "USERMOVE" || name == "APPLY") && !same_position(before.board, b)) {
-        const bool checked = name != "APPLY";
-        if (checked) {
-            check_move_effect(before.board, b, b.last_move);
-            FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
-        }
+        if (name != "APPLY") check_move_effect(before.board, b, b.last_move);
+        FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
         FUZZ_CHECK(b.side_to_move() == other(before.board.side_to_move()));
+        before_moves.push_back(before);
     }
+    if (plies > 0) {
+        FUZZ_CHECK(before_moves.size() >= plies);
+        before_moves.resize(before_moves.size() - plies + 1);
+        FUZZ_CHECK(same_position(before_moves.back().board, b) && before_moves.back().rt == after.rt);
+        before_moves.pop_back();
+    }
+    // A set-up position starts a game of its own.
+    if (name == "SETBOARD" || name == "NEW" ||
+        ((name == "WHITE" || name == "BLACK") && !same_position(before.board, b)))
+        before_moves.clear();
     if (name == "SETBOARD") check_fen_round_trip(b);
     return go_on;
 }
@@ -159,20 +187,24 @@ bool run_line(std::string_view line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_init_tables();
-    start_up("tarvold");
-    capture_standard_output();
+    start_up();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Captured at the first input: libFuzzer's -close_fd_mask replaces
+    // standard output after initialising, and would hide every answer.
+    static const bool captured = (capture_standard_output(), true);
+    (void)captured;
     fresh_session();
+    before_moves.clear();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (!input.empty()) {
         const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});
         std::string_view line = input.substr(0, end);
         input.remove_prefix(end < input.size() && input[end] == '\n' ? end + 1 : end);
         line = line.substr(0, line.find('\0'));  // the loop reads a C string
-        if (!run_line(line)) break;
+        if (!fuzz_line(line)) break;
     }
     return 0;
 }

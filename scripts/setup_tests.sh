@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, on top of scripts/setup.sh's packages, what the tests need: the
 # 32-bit compiler for tarvold32, GoogleTest and Python for the test runners,
-# xboard, Xvfb and Fairy-Max for the end-to-end test, and clang with its
-# sanitizer and fuzzer runtimes. Only what is missing; quiet when nothing is.
+# xboard, Xvfb, Fairy-Max and xdotool for the end-to-end tests, and clang with
+# its sanitizer and fuzzer runtimes. Only what is missing; quiet when nothing
+# is.
 set -euo pipefail
 
 # One package a line; add what a new tool or test needs.
@@ -13,6 +14,7 @@ PACKAGES=(
     xboard
     xvfb
     fairymax
+    xdotool
     clang
     libclang-rt-dev
 )

@@ -26,7 +26,7 @@ std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t l
 }
 
 HashSizes current_hash_sizes(const Searcher& searcher) {
-    return HashSizes{searcher.trans_table.slot_count(), pawn_table().slots_per_colour()};
+    return HashSizes{searcher.trans_table.slot_count(), searcher.eval_state().pawns.slots_per_colour()};
 }
 
 bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes) {
@@ -40,7 +40,7 @@ bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes) {
             searcher.trans_table = std::move(*trans_table);
         else
             searcher.trans_table.clear();
-        if (pawns) pawn_table() = std::move(*pawns);
+        if (pawns) searcher.eval_state().pawns = std::move(*pawns);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -1,5 +1,12 @@
 #include "search/time_control.hpp"
 
+void TimeControl::set_fixed_time(std::int32_t ms) {
+    mode = EXACT;
+    fixed_time = ms;
+    moves_ptc = time_ptc = increment = -1;
+    time_remaining = moves_remaining = -1;
+}
+
 void TimeControl::set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds) {
     fixed_time = -1;
     moves_ptc = moves;

@@ -5,7 +5,8 @@
 
 enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
-// The clock settings made by LEVEL, ST, SD and TIME. -1 means unset.
+// The clock settings made by LEVEL, ST, SD and TIME. -1 means unset. The
+// session keeps them and turns them into each search's limits.
 struct TimeControl {
     std::int32_t mode = EXACT;
     std::int32_t moves_ptc = -1;        // moves per period
@@ -15,6 +16,9 @@ struct TimeControl {
     std::int32_t fixed_depth = -1;      // depth limit; <= 0 means none
     std::int32_t time_remaining = -1;   // milliseconds on the engine's clock
     std::int32_t moves_remaining = -1;  // moves until the next period
+
+    // ST: a fixed time per move, in milliseconds; clears the clock.
+    void set_fixed_time(std::int32_t ms);
 
     // LEVEL moves time increment, with the time already in milliseconds.
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);

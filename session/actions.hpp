@@ -27,6 +27,8 @@ bool cmd_sd(const Tokens& t);
 bool cmd_setboard(const Tokens& t);
 bool cmd_st(const Tokens& t);
 bool cmd_time(const Tokens& t);
+bool cmd_undo(const Tokens& t);
+bool cmd_remove(const Tokens& t);
 // The debug command APPLY reads its move as MOVE does.
 bool cmd_apply(const Tokens& t);
 
@@ -55,6 +57,14 @@ bool cmd_xboard(const Tokens& t);
 bool cmd_protover(const Tokens& t);
 bool cmd_ping(const Tokens& t);
 bool cmd_ignored(const Tokens& t);
+bool cmd_move_now(const Tokens& t);
+bool cmd_status(const Tokens& t);
+bool cmd_analyze(const Tokens& t);
+bool cmd_exit(const Tokens& t);
+bool cmd_hint(const Tokens& t);
+bool cmd_pause(const Tokens& t);
+bool cmd_resume(const Tokens& t);
+bool cmd_result(const Tokens& t);
 
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);

@@ -3,13 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "board/apply.hpp"
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
-#include "notation/fen.hpp"
-#include "notation/notation.hpp"
 #include "search/hash_memory.hpp"
 #include "session/actions.hpp"
+#include "session/search_control.hpp"
+#include "session/self_play.hpp"
 #include "session/session.hpp"
 
 namespace {
@@ -32,7 +31,8 @@ std::string megabytes_text(std::uint64_t bytes) {
 }  // namespace
 
 bool cmd_eval(const Tokens&) {
-    Eval eval(session().board);
+    Session& s = session();
+    Eval eval(s.game.board(), s.searcher.eval_state());
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }
@@ -50,12 +50,13 @@ bool cmd_bench(const Tokens& t) {
         }
         depth = int(value);  // the search caps it
     }
-    if (count_legal_moves(s.board) == 0) {
+    if (count_legal_moves(s.game.board()) == 0) {
         report_error("no legal move in this position", t);
         return true;
     }
-    s.searcher.set_fixed_time(BENCH_TIME_MS);
-    s.searcher.analyze(s.board, depth);
+    s.time_control.set_fixed_time(BENCH_TIME_MS);
+    begin_long_command();
+    search_in_command(s.game.board(), limits_from(s.time_control, depth));
     return true;
 }
 
@@ -68,7 +69,8 @@ bool cmd_memory(const Tokens& t) {
     const HashSizes now = current_hash_sizes(searcher);
     if (t.size() < 2) {
         std::printf("%s: transposition table %s, pawn tables %s\n", megabytes_text(now.bytes()).c_str(),
-                    megabytes_text(searcher.trans_table.bytes()).c_str(), megabytes_text(pawn_table().bytes()).c_str());
+                    megabytes_text(searcher.trans_table.bytes()).c_str(),
+                    megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
         return true;
     }
     const long long megabytes = parse_long(t[1]);
@@ -88,18 +90,9 @@ bool cmd_memory(const Tokens& t) {
 // one second a move, showing the board before every move.
 bool cmd_playself(const Tokens&) {
     Session& s = session();
-    s.board = start_position();
     s.engine_running = true;
-    s.searcher.set_fixed_time(SELF_PLAY_MOVE_MS);
-    while (game_status() == GAME_IN_PROGRESS) {
-        std::printf("%s\n\n", to_display(s.board).c_str());
-        const Move m = s.searcher.choose_move(s.board);
-        if (m == NULL_MOVE) break;
-        apply(s.board, m);
-    }
-    std::printf("%s\n\n", to_display(s.board).c_str());
-    const GameStatus status = game_status();
-    if (status != GAME_IN_PROGRESS) report_result(status);
+    s.time_control.set_fixed_time(SELF_PLAY_MOVE_MS);
+    play_self({});
     s.engine_running = false;
     return true;
 }
