@@ -47,10 +47,10 @@ SearchStatistics Searcher::statistics() const {
     SearchStatistics s;
     std::copy(std::begin(pv_hist), std::end(pv_hist), s.pv_hist);
     std::copy(std::begin(qpv_hist), std::end(qpv_hist), s.qpv_hist);
-    s.table_hits = trans_table.hits;
-    s.table_misses = trans_table.misses;
-    s.table_stores = trans_table.stores;
-    s.table_overwrites = trans_table.overwrites;
+    s.table_hits = trans_table_counters.hits;
+    s.table_misses = trans_table_counters.misses;
+    s.table_stores = trans_table_counters.stores;
+    s.table_overwrites = trans_table_counters.overwrites;
     const PawnTable& pawns = evaluation->pawns;
     s.pawn_hits = pawns.hits;
     s.pawn_misses = pawns.misses;

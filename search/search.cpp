@@ -157,12 +157,13 @@ void pick(MoveList& list, int* scores, int i) {
     bring_forward(list, scores, best, i);
 }
 
-// The move the table holds for the position, whatever its depth and bound:
-// the slot the node has just probed, read again after the null move, whose
-// search may have written it.
-Move hash_move_of(TransTable& table, const Board& b) {
-    const TransEntry& slot = table.slot_of(b.hash);
-    return slot.key == b.hash && slot.bound != NO_ENTRY ? slot.move : NULL_MOVE;
+// The move the table holds for the position, whatever its depth and bound,
+// counted as a hit or a miss like any probe. The node probed this slot when
+// it began; it is read again because the null move's search may have
+// written it since.
+Move hash_move_of(const TransTable& table, TransTableCounters& counters, const Board& b) {
+    const TransTable::Probe probe = table.probe(b.hash, counters);
+    return probe.hit ? probe.entry.move : NULL_MOVE;
 }
 
 // The key of the position after an ordinary move, found before the move is
@@ -268,7 +269,7 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 Searcher::Searcher() : evaluation(std::make_unique<EvalState>()) { reset(); }
 
 void Searcher::clear_statistics() {
-    trans_table.clear_counters();
+    trans_table_counters = {};
     qnodes = nodes = 0;
     std::memset(iter_nodes, 0, sizeof iter_nodes);
     std::memset(iter_time, 0, sizeof iter_time);
@@ -319,9 +320,9 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // The null move's child is probed soon after this node's own slot: both
     // slots load at once.
     if (null_ok && ply > 0) trans_table.prefetch(b.hash ^ to_move_key);
-    const TransTable::Probe probe = trans_table.probe(b.hash);
+    const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
     if (probe.hit) {
-        const TransEntry& entry = *probe.slot;
+        const TransEntry& entry = probe.entry;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
             hash_move = entry.move;
             const Score s = score_from_table(entry.score, ply);
@@ -362,7 +363,8 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     if (!aborted) {
         assert(alpha <= beta);
         const Bound bound = v >= beta ? LOWER : v <= alpha ? UPPER : EXACT_BOUND;
-        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound);
+        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound,
+                          trans_table_counters);
         if (!pv.empty()) {
             const Move best = pv.at(0);
             std::uint64_t& cell = history[best.from][best.to];
@@ -419,7 +421,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // Step 7: the moves, best first, picked as the loop goes.
     MoveList list;
     generate_moves(b, list);
-    MoveOrder order(*this, b, list, hash_move_of(trans_table, b));
+    MoveOrder order(*this, b, list, hash_move_of(trans_table, trans_table_counters, b));
 
     // Step 8: the move loop.
     const int mat = b.material[us] - b.material[them];
@@ -510,7 +512,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
 }
 
 void Searcher::order_moves(const Board& b, MoveList& list) {
-    MoveOrder order(*this, b, list, hash_move_of(trans_table, b));
+    MoveOrder order(*this, b, list, hash_move_of(trans_table, trans_table_counters, b));
     for (int i = 0; i < list.count; ++i) order.at(i);
 }
 

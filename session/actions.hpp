@@ -42,6 +42,7 @@ bool cmd_testhashing(const Tokens& t);
 // search_commands.cpp: what needs the search and the evaluation.
 bool cmd_eval(const Tokens& t);
 bool cmd_bench(const Tokens& t);
+bool cmd_memory(const Tokens& t);
 bool cmd_playself(const Tokens& t);
 
 // tool_commands.cpp: the developer tools.
@@ -67,6 +68,10 @@ bool cmd_result(const Tokens& t);
 
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);
+
+// Tells the interface's user that the engine cannot play from the position
+// it was sent; the interface shows it in an error box.
+void tell_position_refused();
 
 // The first argument, or an error report (and nullptr) when it is missing.
 const std::string* required_argument(const Tokens& t);

@@ -80,6 +80,7 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {60, XBOARD_COMMAND, ".", "", "", cmd_status, RUNS_AT_ONCE},
     {61, XBOARD_COMMAND, "EXIT", "", "", cmd_exit, STOPS_SEARCH},
     {62, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo, STOPS_SEARCH},
+    {63, USER_COMMAND, "MEMORY", "<megabytes>", "Set or show the memory of the hash tables.", cmd_memory, STOPS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -11,6 +11,7 @@
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
 #include "session/commands.hpp"
+#include "session/hint_line.hpp"
 #include "session/session.hpp"
 #include "util/platform.hpp"
 #include "util/text_error.hpp"
@@ -30,8 +31,7 @@ struct ActiveSearch {
     bool play_move = true;  // cleared when the search is abandoned
     std::uint64_t started_ms = 0;
     int root_moves = 0;
-    bool has_line = false;
-    MoveList line;  // the latest accepted iteration's PV
+    HintLine hint;
 };
 
 // The last finished search's line, for hints.
@@ -120,7 +120,7 @@ void finish_search(const SearchResult& result) {
     const ActiveSearch search = *c.active;
     c.active.reset();
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    if (!result.pv.empty()) c.last = {true, search.root, result.pv};
+    if (!result.pv.empty()) c.last = {true, search.root, search.hint.completed(result.pv)};
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
@@ -139,8 +139,7 @@ void handle_report(const ReportEvent& event) {
         finish_search(event.result);
         return;
     }
-    c.active->has_line = true;
-    c.active->line = event.iteration.pv;
+    c.active->hint.add_iteration(event.iteration.pv);
     const Session& s = session();
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
 }
@@ -199,7 +198,7 @@ bool run_line(const std::string& line) {
 void think_when_due() {
     Control& c = control();
     Session& s = session();
-    if (c.active || s.paused || input_pending()) return;
+    if (c.active || s.paused || s.position_refused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
         if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
@@ -267,6 +266,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
+    if (session().position_refused) return NULL_MOVE;
     const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
@@ -275,8 +275,8 @@ Move hint_move() {
         if (pv.count >= 2 && apply(after, pv.at(0)) && after.hash == now.hash) return pv.at(1);
         return NULL_MOVE;
     };
-    if (c.active && c.active->has_line) {
-        const Move m = suggestion(c.active->root, c.active->line);
+    if (c.active) {
+        const Move m = suggestion(c.active->root, c.active->hint.line);
         if (m != NULL_MOVE) return m;
     }
     return c.last.known ? suggestion(c.last.root, c.last.pv) : NULL_MOVE;
