@@ -55,6 +55,9 @@ bool cmd_protover(const Tokens& t);
 bool cmd_ping(const Tokens& t);
 bool cmd_ignored(const Tokens& t);
 
+// uci.cpp: the switch to the UCI protocol, which reads its own words.
+bool cmd_uci(const Tokens& t);
+
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);
 

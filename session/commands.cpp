@@ -8,7 +8,8 @@
 #include "session/actions.hpp"
 
 // User commands in alphabetical order, then the debug commands, the two
-// generators and the xboard protocol's commands. Row i has code i.
+// generators, the xboard protocol's commands and the switch to UCI. Row i
+// has code i.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp},
@@ -69,6 +70,7 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {56, XBOARD_COMMAND, "USERMOVE", "<move>", "Make a move.", cmd_move},
     {57, XBOARD_COMMAND, "VARIANT", "", "", cmd_ignored},
     {58, XBOARD_COMMAND, "XBOARD", "", "Put Tarvold in Xboard mode.", cmd_xboard},
+    {59, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci},
 };
 
 bool dispatch_command(std::string_view line) {

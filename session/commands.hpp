@@ -4,7 +4,13 @@
 
 #include "util/util.hpp"
 
-enum CommandCategory { USER_COMMAND = 0, DEBUG_COMMAND = 1, GENERATOR_COMMAND = 2, XBOARD_COMMAND = 3 };
+enum CommandCategory {
+    USER_COMMAND = 0,
+    DEBUG_COMMAND = 1,
+    GENERATOR_COMMAND = 2,
+    XBOARD_COMMAND = 3,
+    UCI_COMMAND = 4
+};
 
 // A command's action gets the whole token list, its own name first, and
 // returns false only to end the session.
@@ -19,7 +25,7 @@ struct CommandEntry {
     CommandAction action;
 };
 
-inline constexpr int COMMAND_COUNT = 59;
+inline constexpr int COMMAND_COUNT = 60;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // Tokenizes a line, finds its first token in the table (whole name, any

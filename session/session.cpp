@@ -10,6 +10,7 @@
 #include "notation/fen.hpp"
 #include "notation/notation.hpp"
 #include "session/commands.hpp"
+#include "session/uci.hpp"
 #include "util/platform.hpp"
 #include "util/text_error.hpp"
 
@@ -42,7 +43,7 @@ bool engine_on_move() {
 // Runs one line; a text error from a reader ends the command, not the session.
 bool run_command_line(const char* line) {
     try {
-        return dispatch_command(line);
+        return session().uci_mode ? dispatch_uci_command(line) : dispatch_command(line);
     } catch (const TextError& error) {
         std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
         return true;
@@ -73,7 +74,7 @@ std::string banner_text() {
 }
 
 void print_prompt() {
-    if (!session().xboard_mode) std::fputs(session().prompt.c_str(), stdout);
+    if (!session().xboard_mode && !session().uci_mode) std::fputs(session().prompt.c_str(), stdout);
 }
 
 GameStatus game_status() {

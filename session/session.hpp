@@ -17,6 +17,7 @@ struct Session {
     Color engine_color = BLACK;
     bool engine_running = false;
     bool xboard_mode = false;
+    bool uci_mode = false;
     int output_mode = CONSOLE_OUTPUT;
     bool poll_stdin_handle = false;
     std::string prompt = "> ";

@@ -1,0 +1,59 @@
+#include "session/uci_options.hpp"
+
+#include <algorithm>
+
+#include "session/session.hpp"
+
+namespace {
+
+// Each setter gets the value text (empty for a button) and returns what is
+// wrong with it, or an empty text once the option is set.
+struct UciOption {
+    const char* name;
+    const char* declaration;
+    std::string (*set)(const std::string& value);
+};
+
+std::string clear_hash(const std::string&) {
+    session().searcher.trans_table.clear();
+    return "";
+}
+
+// The engine thinks on the opponent's time only when told "go ponder", so
+// the option needs nothing more than a valid value.
+std::string set_ponder(const std::string& value) {
+    const std::string v = to_upper(value);
+    return v == "TRUE" || v == "FALSE" ? "" : "Ponder takes true or false, not " + value;
+}
+
+const UciOption OPTIONS[] = {
+    {"Clear Hash", "type button", clear_hash},
+    {"Ponder", "type check default false", set_ponder},
+};
+
+// The words from first up to the word stop (or the end), joined by spaces.
+std::string joined(Tokens::const_iterator first, Tokens::const_iterator last) {
+    std::string text;
+    for (auto word = first; word != last; ++word) text += (text.empty() ? "" : " ") + *word;
+    return text;
+}
+
+}  // namespace
+
+std::string uci_option_lines() {
+    std::string lines;
+    for (const UciOption& option : OPTIONS)
+        lines += std::string("option name ") + option.name + ' ' + option.declaration + '\n';
+    return lines;
+}
+
+std::string set_uci_option(const Tokens& words) {
+    const auto name_word = std::find(words.begin(), words.end(), "name");
+    if (name_word == words.end()) return "setoption needs a name";
+    const auto value_word = std::find(name_word + 1, words.end(), "value");
+    const std::string name = joined(name_word + 1, value_word);
+    const std::string value = value_word == words.end() ? "" : joined(value_word + 1, words.end());
+    for (const UciOption& option : OPTIONS)
+        if (to_upper(name) == to_upper(option.name)) return option.set(value);
+    return "no option named " + name;
+}
