@@ -16,6 +16,8 @@ PACKAGES=(
     xboard
     xvfb
     fairymax
+    polyglot
+    stockfish
     clang
     libclang-rt-dev
 )
