@@ -22,6 +22,13 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
     slot = TransEntry{key, move, score, std::int8_t(std::clamp(depth, -128, 127)), bound};
 }
 
+int TransTable::permille_used() const {
+    constexpr int SAMPLE = 1000;
+    static_assert(SIZE >= SAMPLE);
+    return int(std::count_if(entries.get(), entries.get() + SAMPLE,
+                             [](const TransEntry& e) { return e.bound != NO_ENTRY; }));
+}
+
 void TransTable::clear() {
     std::fill(entries.get(), entries.get() + SIZE, TransEntry{});
     clear_counters();

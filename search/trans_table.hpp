@@ -41,6 +41,11 @@ class TransTable {
     void clear();
     void clear_counters() { hits = misses = stores = overwrites = 0; }
 
+    // How full the table is, per thousand: the share of its first thousand
+    // slots that hold an entry.
+    int permille_used() const;
+
+
     TransEntry& slot_of(std::uint64_t key) { return entries[key & (SIZE - 1)]; }
 
     // Starts loading the slot of a key the search will probe soon.
