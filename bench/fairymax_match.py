@@ -11,7 +11,7 @@ Not part of the test run.
 The games are split into --jobs matches of their own (each with its own
 xboard and display), run side by side; every match has an even number of
 games, so each engine has White as often as Black. Needs xboard, xvfb and
-fairymax (scripts/setup.sh installs them).
+fairymax (scripts/setup_tests.sh installs them).
 """
 import argparse
 import math
@@ -51,7 +51,7 @@ def main(argv=None):
 
     programs, missing = xboard_match.find_peers(args.peer, args.uci)
     if missing:
-        sys.exit(f"{', '.join(missing)} not installed (run scripts/setup.sh)")
+        sys.exit(f"{', '.join(missing)} not installed (run scripts/setup_tests.sh)")
     jobs = max(1, min(args.jobs, args.games // 2))
     pairs = args.games // 2
     shares = [2 * (pairs // jobs + (1 if i < pairs % jobs else 0)) for i in range(jobs)]

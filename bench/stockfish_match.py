@@ -8,7 +8,7 @@ illegal move, a lost flag, a false claim). Not part of the test run.
   bench/stockfish_match.py build/tarvold --skill 6 --tc 1 --inc 1 --jobs 4
 
 Other arguments are those of bench/fairymax_match.py. Needs xboard, xvfb,
-polyglot and stockfish (scripts/setup.sh installs them).
+polyglot and stockfish (scripts/setup_tests.sh installs them).
 """
 import argparse
 import os

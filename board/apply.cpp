@@ -17,31 +17,21 @@ namespace {
 
 // A rook leaving or being taken on a corner takes that corner's right along.
 void drop_corner_rights(Board& b, int from, int to) {
-    constexpr int corners[4] = {0, 7, 56, 63};  // right indexes 0..3
-    for (int i = 0; i < 4; ++i)
-        if (from == corners[i] || to == corners[i]) b.set_castle_right(i, false);
+    for (int i = 0; i < CASTLE_RIGHT_COUNT; ++i)
+        if (from == CASTLING_RIGHTS[i].rook_from || to == CASTLING_RIGHTS[i].rook_from) b.set_castle_right(i, false);
 }
 
 // Castling moves king and rook at once. It is refused when the king stands in
 // check or passes over or lands on an attacked square.
-bool castle(Board& b, Color mover, bool kingside) {
-    const int home = mover == WHITE ? 0 : 56;
-    const int king_from = home + 4;
-    const int king_to = home + (kingside ? 6 : 2);
-    const int rook_from = home + (kingside ? 7 : 0);
-    const int rook_to = home + (kingside ? 5 : 3);
-    const Bitboard path = kingside ? (masks_0[home + 4] | masks_0[home + 5] | masks_0[home + 6])
-                                   : (masks_0[home + 2] | masks_0[home + 3] | masks_0[home + 4]);
-    if (attacks(b, other(mover)) & path) return false;
-    b.clear_square(king_from);
-    b.clear_square(rook_from);
-    b.set_piece(KING, mover, king_to);
-    b.set_piece(ROOK, mover, rook_to);
+bool castle(Board& b, const CastlingRight& right) {
+    const Color mover = right.color;
+    if (attacks(b, other(mover)) & right.king_path) return false;
+    b.clear_square(right.king_from);
+    b.clear_square(right.rook_from);
+    b.set_piece(KING, mover, right.king_to);
+    b.set_piece(ROOK, mover, right.rook_to);
     b.set_to_move(other(mover));
-    if (mover == WHITE)
-        b.castle_flags |= kingside ? WHITE_CASTLED_KINGSIDE : WHITE_CASTLED_QUEENSIDE;
-    else
-        b.castle_flags |= kingside ? BLACK_CASTLED_KINGSIDE : BLACK_CASTLED_QUEENSIDE;
+    b.castle_flags |= right.castled_flag;
     return true;
 }
 
@@ -65,9 +55,9 @@ bool apply(Board& b, Move m) {
         b.set_ep_square(0);
         if (m.kind == KING) {
             const bool queenside = is_queenside_castle(m), kingside = is_kingside_castle(m);
-            b.set_castle_right(mover == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE, false);
-            b.set_castle_right(mover == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE, false);
-            if (queenside || kingside) return castle(b, mover, kingside);
+            b.set_castle_right(castle_right(mover, false), false);
+            b.set_castle_right(castle_right(mover, true), false);
+            if (queenside || kingside) return castle(b, castling_right(mover, kingside));
         }
         if (m.kind == ROOK || m.capture == ROOK) drop_corner_rights(b, from, to);
     } else {

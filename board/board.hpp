@@ -4,33 +4,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "board/castling.hpp"
 #include "board/move.hpp"
 #include "board/tables.hpp"
 #include "board/types.hpp"
 #include "eval/piece_square_table.hpp"
 
-// castle_flags bits: the four rights and the two "has castled" markers of
-// each side. The markers never enter the hash; the evaluation reads them.
-inline constexpr std::uint8_t WHITE_CASTLED_KINGSIDE = 0x01;
-inline constexpr std::uint8_t WHITE_CASTLED_QUEENSIDE = 0x02;
-inline constexpr std::uint8_t WHITE_QUEENSIDE_RIGHT = 0x04;
-inline constexpr std::uint8_t WHITE_KINGSIDE_RIGHT = 0x08;
-inline constexpr std::uint8_t BLACK_CASTLED_KINGSIDE = 0x10;
-inline constexpr std::uint8_t BLACK_CASTLED_QUEENSIDE = 0x20;
-inline constexpr std::uint8_t BLACK_QUEENSIDE_RIGHT = 0x40;
-inline constexpr std::uint8_t BLACK_KINGSIDE_RIGHT = 0x80;
-
-// Right indexes, as used by set_castle_right and castle_keys.
-inline constexpr int WHITE_QUEENSIDE = 0;
-inline constexpr int WHITE_KINGSIDE = 1;
-inline constexpr int BLACK_QUEENSIDE = 2;
-inline constexpr int BLACK_KINGSIDE = 3;
-
-inline constexpr std::uint8_t castle_right_bit(int index) {
-    constexpr std::uint8_t bits[4] = {WHITE_QUEENSIDE_RIGHT, WHITE_KINGSIDE_RIGHT, BLACK_QUEENSIDE_RIGHT,
-                                      BLACK_KINGSIDE_RIGHT};
-    return bits[index];
-}
+inline constexpr std::uint8_t castle_right_bit(int index) { return CASTLING_RIGHTS[index].right_flag; }
 
 inline std::uint64_t piece_key(Color c, Kind k, int square) {
     assert(c != NULL_COLOR);
@@ -115,7 +95,7 @@ struct Board {
     }
 
     void set_castle_right(int index, bool value) {
-        if (index > 3) return;
+        if (index >= CASTLE_RIGHT_COUNT) return;
         const std::uint8_t bit = castle_right_bit(index);
         if (bool(castle_flags & bit) != value) {
             hash ^= castle_keys[index];

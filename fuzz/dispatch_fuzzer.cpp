@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_checks.hpp"
-#include "notation/fen.hpp"
+#include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
@@ -61,12 +61,11 @@ bool is_refusal(const std::string& output) {
     return false;
 }
 
+// A new game as NEW makes it, in a session back in console mode with the
+// engine stopped.
 void fresh_session() {
     Session& s = session();
-    s.board = start_position();
-    s.searcher.rt.clear();
-    s.searcher.time_control = TimeControl{};
-    s.engine_color = BLACK;
+    cmd_new(tokenize("new"));
     s.engine_running = false;
     s.xboard_mode = false;
     s.output_mode = CONSOLE_OUTPUT;
@@ -74,8 +73,7 @@ void fresh_session() {
     s.poll_stdin_handle = false;
 }
 
-// Commands that would block, search, or read and write files. NEW is
-// replaced by the fresh session (see run_line).
+// Commands that would block, search, or read and write files.
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
@@ -121,13 +119,6 @@ bool run_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
     const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
-    if (name == "NEW") {
-        // NEW's cost is clearing the transposition table, which no input
-        // reaches; its other effects are the fresh session's.
-        fresh_session();
-        session().engine_running = true;
-        return true;
-    }
 
     const Snapshot before = snapshot();
     clear_output();

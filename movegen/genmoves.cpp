@@ -10,7 +10,7 @@ void add_targets(const Board& b, MoveList& list, int from, Kind kind, Bitboard t
     const Color us = b.side_to_move();
     while (targets) {
         const int to = pop_lowest(targets);
-        list.push(Move(from, to, us, kind, b.kind_on(to), NULL_KIND, 0));
+        list.push(Move::normal(from, to, us, kind, b.kind_on(to)));
     }
 }
 
@@ -38,11 +38,11 @@ void add_pawn_moves(const Board& b, MoveList& list, bool captures_only) {
             const int to = pop_lowest(targets);
             const Kind captured = b.kind_on(to);
             if (masks_0[to] & last_rank) {
-                for (Kind promoted : PROMOTION_ORDER) list.push(Move(from, to, us, PAWN, captured, promoted, 0));
+                for (Kind promoted : PROMOTION_ORDER) list.push(Move::promotion(from, to, us, promoted, captured));
             } else if (captured != NULL_KIND || file_of(to) == file_of(from)) {
-                list.push(Move(from, to, us, PAWN, captured, NULL_KIND, 0));
+                list.push(Move::normal(from, to, us, PAWN, captured));
             } else {
-                list.push(Move(from, to, us, PAWN, PAWN, NULL_KIND, 1));
+                list.push(Move::en_passant_capture(from, to, us));
             }
         }
     }
@@ -74,18 +74,14 @@ void add_piece_moves(const Board& b, MoveList& list, Bitboard target_mask) {
 }
 
 // Castling needs the right and empty squares between king and rook; whether
-// the king crosses an attacked square is apply()'s test.
+// the king crosses an attacked square is apply()'s test. King-side first.
 void add_castling(const Board& b, MoveList& list) {
     const Color us = b.side_to_move();
-    const int home = us == WHITE ? 0 : 56;
-    const int kingside_right = us == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
-    const int queenside_right = us == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    const Bitboard kingside_gap = masks_0[home + 5] | masks_0[home + 6];
-    const Bitboard queenside_gap = masks_0[home + 1] | masks_0[home + 2] | masks_0[home + 3];
-    if (b.has_castle_right(kingside_right) && !(b.occupied & kingside_gap))
-        list.push(Move(home + 4, home + 6, us, KING, NULL_KIND, NULL_KIND, 0));
-    if (b.has_castle_right(queenside_right) && !(b.occupied & queenside_gap))
-        list.push(Move(home + 4, home + 2, us, KING, NULL_KIND, NULL_KIND, 0));
+    for (const bool kingside : {true, false}) {
+        const CastlingRight& right = castling_right(us, kingside);
+        if (b.has_castle_right(castle_right(us, kingside)) && !(b.occupied & right.between))
+            list.push(Move::castle(us, kingside));
+    }
 }
 
 }  // namespace

@@ -54,11 +54,17 @@ void read_placement(Board& b, std::string_view placement) {
 
 // A right is granted only when its king and rook stand on their squares:
 // castling moves them without looking.
-bool castling_fits(const Board& b, int right) {
-    const Color c = right < 2 ? WHITE : BLACK;
-    const int home = c == WHITE ? 0 : 56;
-    const int rook_square = home + (right % 2 == 1 ? 7 : 0);
-    return b.pieces(c, KING) & masks_0[home + 4] && b.pieces(c, ROOK) & masks_0[rook_square];
+bool castling_fits(const Board& b, int index) {
+    const CastlingRight& right = CASTLING_RIGHTS[index];
+    return b.pieces(right.color, KING) & masks_0[right.king_from] &&
+           b.pieces(right.color, ROOK) & masks_0[right.rook_from];
+}
+
+// K and Q for White's king-side and queen-side rights, k and q for Black's.
+char castling_letter(int index) {
+    const CastlingRight& right = CASTLING_RIGHTS[index];
+    const char letter = right.kingside ? 'K' : 'Q';
+    return right.color == WHITE ? letter : char(std::tolower(letter));
 }
 
 // An en-passant square is taken only where the last move can have been a
@@ -99,16 +105,11 @@ Board board_from_fen(const Tokens& fields, bool epd_fields_only) {
     read_placement(b, fields[0]);
     if (fields.size() > 1) {
         b.set_to_move(std::tolower(static_cast<unsigned char>(fields[1][0])) == 'w' ? WHITE : BLACK);
-        for (int i = 0; i < 4; ++i) b.set_castle_right(i, false);
+        for (int i = 0; i < CASTLE_RIGHT_COUNT; ++i) b.set_castle_right(i, false);
         if (fields.size() > 2) {
-            for (char c : fields[2]) {
-                const int right = c == 'Q'   ? WHITE_QUEENSIDE
-                                  : c == 'K' ? WHITE_KINGSIDE
-                                  : c == 'q' ? BLACK_QUEENSIDE
-                                  : c == 'k' ? BLACK_KINGSIDE
-                                             : -1;
-                if (right >= 0 && castling_fits(b, right)) b.set_castle_right(right, true);
-            }
+            for (char c : fields[2])
+                for (int right = 0; right < CASTLE_RIGHT_COUNT; ++right)
+                    if (c == castling_letter(right) && castling_fits(b, right)) b.set_castle_right(right, true);
         }
         if (fields.size() > 3 && fields[3].size() >= 2 && fields[3][0] != '-') {
             const int file = fields[3][0] - 'a', rank = fields[3][1] - '1';
@@ -120,7 +121,7 @@ Board board_from_fen(const Tokens& fields, bool epd_fields_only) {
             read_counter(fields, 5, b.move_number);
         }
     } else {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < CASTLE_RIGHT_COUNT; ++i)
             if (!castling_fits(b, i)) b.set_castle_right(i, false);
     }
     check_playable(b);
@@ -152,10 +153,9 @@ std::string to_fen(const Board& b) {
     }
     fen += b.to_move == WHITE ? " w " : " b ";
     std::string rights;
-    if (b.castle_flags & WHITE_KINGSIDE_RIGHT) rights += 'K';
-    if (b.castle_flags & WHITE_QUEENSIDE_RIGHT) rights += 'Q';
-    if (b.castle_flags & BLACK_KINGSIDE_RIGHT) rights += 'k';
-    if (b.castle_flags & BLACK_QUEENSIDE_RIGHT) rights += 'q';
+    for (const Color c : {WHITE, BLACK})
+        for (const bool kingside : {true, false})
+            if (b.has_castle_right(castle_right(c, kingside))) rights += castling_letter(castle_right(c, kingside));
     fen += rights.empty() ? "-" : rights;
     fen += ' ';
     fen += b.ep_square ? square_name(b.ep_square) : "-";

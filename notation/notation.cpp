@@ -18,7 +18,7 @@ Move from_coordinate(const Board& b, std::string_view text) {
     assert(text.size() >= 4);
     const int from = ((text[0] - 'a') + 8 * (text[1] - '1')) & 63;
     const int to = ((text[2] - 'a') + 8 * (text[3] - '1')) & 63;
-    Move m(from, to, b.side_to_move(), b.kind_on(from), b.kind_on(to), NULL_KIND, 0);
+    Move m = Move::normal(from, to, b.side_to_move(), b.kind_on(from), b.kind_on(to));
     if (m.kind == PAWN) {
         if (text.size() > 4) m.promote = to_kind(text[4]);
         if (file_of(from) != file_of(to) && m.capture == NULL_KIND) m.en_passant = 1;
@@ -104,9 +104,7 @@ struct Cursor {
 // Castling is read only where it is legal, so a bad record cannot move a king
 // onto an occupied square.
 Move castling_from_san(const Board& b, std::string_view text, bool kingside) {
-    const int home = b.to_move == WHITE ? 0 : 56;
-    const Move castle(home + 4, home + (kingside ? 6 : 2), b.side_to_move(), KING, NULL_KIND, NULL_KIND, 0);
-    const auto found = find_generated_move(b, castle, true);
+    const auto found = find_generated_move(b, Move::castle(b.side_to_move(), kingside), true);
     if (!found || found->kind != KING) san_failure(b, text);
     return *found;
 }

@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tarvold needs to build and test, only those that
-# are missing. Runs apt-get directly as root, through sudo otherwise; prints
-# nothing when everything is already installed. Safe to run again and again.
+# Installs the Debian packages Tarvold needs to be built and played, only those
+# that are missing. Runs apt-get directly as root, through sudo otherwise;
+# prints nothing when everything is already installed. Safe to run again and
+# again. What the tests need besides is scripts/setup_tests.sh's.
 set -euo pipefail
 
-# One package a line; add what a new tool or test needs.
+# One package a line; add what building the engine comes to need.
 PACKAGES=(
     g++
     cmake
     make
-    g++-multilib
     libboost-dev
-    libgtest-dev
-    python3
-    xboard
-    xvfb
-    fairymax
-    polyglot
-    stockfish
-    clang
-    libclang-rt-dev
 )
 
 bash "$(dirname "$0")/install_packages.sh" "${PACKAGES[@]}"

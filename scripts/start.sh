@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release engine and starts it in the console.
+# Installs what building and playing need, builds the release engine (showing
+# the build as it goes) and starts it in the console.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target tarvold >/dev/null
+cmake --preset release
+cmake --build --preset release --target tarvold
 exec build/tarvold "$@"

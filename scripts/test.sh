@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release engine with its tests and runs
-# every test. Nothing is interactive, so it runs the same with CI=true.
+# every test. Nothing is interactive, so it runs the same with CI=true. No
+# test may be skipped: a missing tool or program fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+export TARVOLD_REQUIRE_ALL=1
 bash scripts/setup.sh
+bash scripts/setup_tests.sh
 cmake --preset release
 cmake --build --preset release
 ctest --preset release

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup_windows.sh
 prefix="$PWD/build-windows/wineprefix"
-jobs="$(nproc)"
+# At most the presets' eight jobs: the machine may be shared.
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 for target in x86_64 i686; do
     cmake -S . -B "build-windows/$target" --toolchain "cmake/toolchains/mingw-w64-$target.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DTARVOLD_WINE_PREFIX="$prefix" >/dev/null

@@ -16,7 +16,6 @@ namespace {
 constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
-constexpr int MAX_DEPTH = 100;
 
 double percent(std::uint64_t part, std::uint64_t whole) {
     return whole == 0 ? 0.0 : double(part) * 100.0 / double(whole);
@@ -96,7 +95,7 @@ void Searcher::print_statistics() {
     out << "null: " << null_count << ", ext: " << ext_count << " rzr: " << rzr_count << ", fut: " << fut_count
         << ", xft: " << xft_count << ", lmr: " << lmr_count;
     std::uint64_t total_nodes = 0, total_time = 0;
-    for (int d = 0; d < MAX_DEPTH; ++d) {
+    for (int d = 0; d < DEPTH_LIMIT; ++d) {
         total_nodes += iter_nodes[d];
         total_time += iter_time[d];
     }
@@ -117,7 +116,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     const std::int64_t allotment = time_control.allotment();
     deadline = std::max<std::int64_t>(1, std::int64_t(now_ms()) + allotment);
     if (time_control.fixed_depth > 0 && time_control.fixed_depth < max_depth) max_depth = time_control.fixed_depth;
-    max_depth = std::min(max_depth, MAX_DEPTH - 1);
+    max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
     if (post) print_header(b);
 
 #ifndef NDEBUG
@@ -202,7 +201,7 @@ Move Searcher::choose_move(const Board& b) {
     assert(!rt.is_triple_rep(b));
     if (!has_legal_move(b)) return NULL_MOVE;
     MoveList pv;
-    iterate(b, 99, pv);
+    iterate(b, DEPTH_LIMIT - 1, pv);
     time_control.charge(now_ms() - start);
     return pv.empty() ? NULL_MOVE : pv.at(0);
 }
@@ -210,6 +209,6 @@ Move Searcher::choose_move(const Board& b) {
 Move Searcher::analyze(const Board& b, int depth) {
     if (!has_legal_move(b)) return NULL_MOVE;
     MoveList pv;
-    iterate(b, std::clamp(depth, 1, MAX_DEPTH), pv);
+    iterate(b, std::clamp(depth, 1, DEPTH_LIMIT), pv);
     return pv.empty() ? NULL_MOVE : pv.at(0);
 }

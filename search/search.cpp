@@ -390,7 +390,7 @@ Move Searcher::least_valuable_capture(const Board& b, int square) {
     const Kind target = b.kind_on(square);
     const int file = file_of(square);
     const Bitboard pawns = b.pieces(c, PAWN);
-    auto capture_from = [&](int from, Kind k) { return Move(from, square, c, k, target, NULL_KIND, 0); };
+    auto capture_from = [&](int from, Kind k) { return Move::normal(from, square, c, k, target); };
 
     if (c == WHITE) {
         if (file != 7 && square >= 7 && (pawns & square_bit(square - 7))) return capture_from(square - 7, PAWN);

@@ -37,6 +37,11 @@ inline std::uint64_t history_increment(int depth) {
     return std::uint64_t{1} << (depth < 0 ? 0 : depth > CAP ? CAP : depth);
 }
 
+// The search's depth cap: iterations go at most DEPTH_LIMIT - 1 plies deep
+// (a game move searches that deep unless the clock or SD stops it), and the
+// per-iteration statistics have a slot for each.
+inline constexpr int DEPTH_LIMIT = 100;
+
 // Thinking lines come in two layouts: the console's and the interface's.
 inline constexpr int CONSOLE_OUTPUT = 0;
 inline constexpr int XBOARD_OUTPUT = 2;
@@ -52,7 +57,8 @@ class Searcher {
     // has a legal move.
     Move choose_move(const Board& b);
 
-    // A fixed-depth analysis (BENCH, EPD); does not charge the clock.
+    // A fixed-depth analysis (BENCH, EPD); does not charge the clock. The
+    // depth is taken into 1 .. DEPTH_LIMIT.
     Move analyze(const Board& b, int depth);
 
     // The iterative-deepening loop; fills pv and returns the score of the
@@ -96,8 +102,8 @@ class Searcher {
     bool post = true;
     std::uint64_t iteration_start = 0;
     std::uint64_t qnodes = 0, nodes = 0;
-    std::uint64_t iter_nodes[100] = {};
-    std::uint64_t iter_time[100] = {};
+    std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
+    std::uint64_t iter_time[DEPTH_LIMIT] = {};
     std::uint64_t pv_hist[10] = {}, qpv_hist[10] = {};
     std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
                   lmr_count = 0;

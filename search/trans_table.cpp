@@ -18,6 +18,7 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
     TransEntry& slot = slot_of(key);
     if (move == NULL_MOVE && slot.key != 0) return;
     ++stores;
+    written = true;
     if (slot.key != 0 && slot.key != key) ++overwrites;
     slot = TransEntry{key, move, score, std::int8_t(std::clamp(depth, -128, 127)), bound};
 }
@@ -30,6 +31,7 @@ int TransTable::permille_used() const {
 }
 
 void TransTable::clear() {
-    std::fill(entries.get(), entries.get() + SIZE, TransEntry{});
+    if (written) std::fill(entries.get(), entries.get() + SIZE, TransEntry{});
+    written = false;
     clear_counters();
 }

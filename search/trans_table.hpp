@@ -38,6 +38,9 @@ class TransTable {
     // one only fills a slot that was never written.
     void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound);
 
+    // A table nothing was stored in since it was last cleared is clear
+    // already, and clearing it costs nothing: NEW before any search does not
+    // touch its megabytes.
     void clear();
     void clear_counters() { hits = misses = stores = overwrites = 0; }
 
@@ -58,4 +61,5 @@ class TransTable {
 
   private:
     std::unique_ptr<TransEntry[], TableMemoryDeleter> entries;
+    bool written = false;
 };

@@ -34,7 +34,7 @@ bool cmd_bench(const Tokens& t) {
             report_error("BENCH needs a depth of at least 1", t);
             return true;
         }
-        depth = int(std::min<long long>(value, 100));
+        depth = int(value);  // the search caps it
     }
     if (count_legal_moves(s.board) == 0) {
         report_error("no legal move in this position", t);

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t POSITION_FIELDS = 4;
 constexpr int BM_SEARCH_MS = 1000;
-constexpr int BM_SEARCH_DEPTH = 100;
 
 // The expected count of a D operation: decimal digits that fit 64 bits.
 std::uint64_t parse_count(const std::string& text) {
@@ -57,7 +56,7 @@ void run_epd(const Tokens& tokens, Searcher& searcher, bool& engine_running) {
             searcher.set_fixed_time(BM_SEARCH_MS);
             searcher.post = true;
             engine_running = true;
-            const Move best = searcher.analyze(board, BM_SEARCH_DEPTH);
+            const Move best = searcher.analyze(board, DEPTH_LIMIT);  // the second decides, not the depth
             engine_running = false;
             std::cout << (best == expected ? "PASS: " : "FAIL: ") << pos << " bm " << san << std::endl << std::endl;
         } else {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -37,13 +38,19 @@ void Histogram::smooth() {
         z.push_back(count);
     }
     const std::size_t k = r.size();
-    if (k > 1) {
-        std::vector<double> averaged(k);
-        averaged[0] = z[0] / double(r[1] - r[0]);
-        for (std::size_t j = 1; j + 1 < k; ++j) averaged[j] = 2 * z[j] / double(r[j + 1] - r[j - 1]);
-        averaged[k - 1] = z[k - 1] / double(r[k - 1] - r[k - 2]);
-        z = averaged;
+
+    // With one frequency every point of the fit is the same point: the line
+    // has no slope (0 / 0) and no count gets an estimate. Said outright, not
+    // left to the rounding of log(r) - mean, which differs between builds.
+    if (k < 2) {
+        for (auto& entry : counts) entry.second = std::numeric_limits<double>::quiet_NaN();
+        return;
     }
+    std::vector<double> averaged(k);
+    averaged[0] = z[0] / double(r[1] - r[0]);
+    for (std::size_t j = 1; j + 1 < k; ++j) averaged[j] = 2 * z[j] / double(r[j + 1] - r[j - 1]);
+    averaged[k - 1] = z[k - 1] / double(r[k - 1] - r[k - 2]);
+    z = averaged;
 
     // Least squares over (ln r, ln Z).
     double mean_x = 0, mean_y = 0;
@@ -92,6 +99,7 @@ void MaterialStats::print(std::ostream& out) {
     losses.smooth();
     out << std::fixed << std::setprecision(4);
     for (int i = LOWEST_BALANCE; i <= HIGHEST_BALANCE; ++i) {
+        // A count without an estimate is not a number and fails both tests.
         const double w = wins.get(i), l = losses.get(i);
         if (w + l > 0 && w > 0) out << std::setw(10) << i << std::setw(10) << w / (w + l) << std::endl;
     }

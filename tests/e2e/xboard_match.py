@@ -17,7 +17,9 @@ insufficient material or a resignation by the peer.
   xboard_match.py ENGINE --peer stockfish --peer-options "Skill Level=1"
 Exit status: 0 when every game ended regularly, 1 when one did not, 77 when
 xboard, Xvfb, the peer or polyglot is not installed (the test then counts as
-skipped).
+skipped) unless the run must cover everything (CI=true or
+TARVOLD_REQUIRE_ALL=1, as scripts/test.sh sets it): a missing program is then
+a failure, status 1.
 """
 import argparse
 import os
@@ -40,6 +42,11 @@ UCI_PEERS = {"stockfish"}  # run through polyglot
 def find_program(name):
     path = os.environ.get("PATH", "") + os.pathsep + os.pathsep.join(GAME_DIRS)
     return shutil.which(name, path=path)
+
+
+def must_not_skip():
+    """CI and the test command prove everything; a developer's run may skip."""
+    return os.environ.get("CI") == "true" or os.environ.get("TARVOLD_REQUIRE_ALL") == "1"
 
 
 def find_peers(peer="fairymax", uci=False):
@@ -243,7 +250,12 @@ def main(argv=None):
     args = parse_arguments(argv)
     programs, missing = find_peers(args.peer, args.uci)
     if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
+        names = ", ".join(missing)
+        if must_not_skip():
+            print(f"FAILED: {names} not installed, and this run may not skip the end-to-end test"
+                  " (scripts/setup_tests.sh installs them)", file=sys.stderr)
+            return 1
+        print(f"skipped: {names} not installed (scripts/setup_tests.sh installs them)")
         return SKIP_STATUS
     if not os.access(args.engine, os.X_OK):
         print(f"{args.engine}: not an executable program", file=sys.stderr)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "board/attacks.hpp"
 #include "board/board.hpp"
 
@@ -133,17 +136,56 @@ TEST(BoardTest, PrimitivesAndSetters) {
     EXPECT_EQ(b.compute_hash(), b.hash);
 }
 
+// Each shape fills the fields the engine reads; the rest say "none".
+TEST(MoveTest, NamedShapesFillTheirFields) {
+    const struct {
+        const char* name;
+        Move m;
+        unsigned from, to;
+        Color color;
+        Kind kind, capture, promote;
+        unsigned en_passant;
+    } cases[] = {
+        {"quiet", Move::normal(6, 21, WHITE, KNIGHT, NULL_KIND), 6, 21, WHITE, KNIGHT, NULL_KIND, NULL_KIND, 0},
+        {"capture", Move::normal(21, 42, BLACK, BISHOP, ROOK), 21, 42, BLACK, BISHOP, ROOK, NULL_KIND, 0},
+        {"promotion", Move::promotion(52, 60, WHITE, KNIGHT, NULL_KIND), 52, 60, WHITE, PAWN, NULL_KIND, KNIGHT, 0},
+        {"capturing promotion", Move::promotion(9, 0, BLACK, QUEEN, ROOK), 9, 0, BLACK, PAWN, ROOK, QUEEN, 0},
+        {"en passant", Move::en_passant_capture(36, 43, WHITE), 36, 43, WHITE, PAWN, PAWN, NULL_KIND, 1},
+        {"castle", Move::castle(BLACK, false), 60, 58, BLACK, KING, NULL_KIND, NULL_KIND, 0},
+        {"no move", NULL_MOVE, 0, 0, NULL_COLOR, NULL_KIND, NULL_KIND, NULL_KIND, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.m.from, c.from);
+        EXPECT_EQ(c.m.to, c.to);
+        EXPECT_EQ(c.m.color, c.color);
+        EXPECT_EQ(c.m.kind, c.kind);
+        EXPECT_EQ(c.m.capture, c.capture);
+        EXPECT_EQ(c.m.promote, c.promote);
+        EXPECT_EQ(c.m.en_passant, c.en_passant);
+    }
+    // The packed word, least significant bit first: from, to, colour, kind,
+    // capture, promotion; -1 is the all-ones pattern of its field.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(Move::promotion(9, 0, BLACK, QUEEN, ROOK)),
+              9u | 0u << 6 | 1u << 12 | 0u << 14 | 1u << 18 | 4u << 22);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(NULL_MOVE), 3u << 12 | 15u << 14 | 15u << 18 | 15u << 22);
+}
+
 TEST(MoveTest, EqualityAndCastlingPredicates) {
-    const Move push(12, 28, WHITE, PAWN, NULL_KIND, NULL_KIND, 0);
-    EXPECT_EQ(push, Move(12, 28, BLACK, KNIGHT, ROOK, NULL_KIND, 1));
-    EXPECT_NE(Move(52, 60, WHITE, PAWN, NULL_KIND, QUEEN, 0), Move(52, 60, WHITE, PAWN, NULL_KIND, KNIGHT, 0));
-    EXPECT_EQ(NULL_MOVE, Move(0, 0, WHITE, KING, PAWN, NULL_KIND, 0));
+    const Move push = Move::normal(12, 28, WHITE, PAWN, NULL_KIND);
+    EXPECT_EQ(push, Move::en_passant_capture(12, 28, BLACK));
+    EXPECT_EQ(push, Move::normal(12, 28, BLACK, KNIGHT, ROOK));
+    EXPECT_NE(Move::promotion(52, 60, WHITE, QUEEN, NULL_KIND), Move::promotion(52, 60, WHITE, KNIGHT, NULL_KIND));
+    EXPECT_EQ(NULL_MOVE, Move::normal(0, 0, WHITE, KING, PAWN));
     EXPECT_EQ(NULL_MOVE.capture, NULL_KIND);
     EXPECT_EQ(int(NULL_MOVE.promote), -1);
-    EXPECT_TRUE(is_kingside_castle(Move(4, 6, WHITE, KING, NULL_KIND, NULL_KIND, 0)));
-    EXPECT_FALSE(is_kingside_castle(Move(4, 6, BLACK, KING, NULL_KIND, NULL_KIND, 0)));
-    EXPECT_FALSE(is_kingside_castle(Move(4, 6, WHITE, ROOK, NULL_KIND, NULL_KIND, 0)));
-    EXPECT_TRUE(is_queenside_castle(Move(60, 58, BLACK, KING, NULL_KIND, NULL_KIND, 0)));
+    EXPECT_TRUE(is_kingside_castle(Move::castle(WHITE, true)));
+    EXPECT_FALSE(is_queenside_castle(Move::castle(WHITE, true)));
+    EXPECT_TRUE(is_kingside_castle(Move::normal(4, 6, WHITE, KING, NULL_KIND)));
+    EXPECT_FALSE(is_kingside_castle(Move::normal(4, 6, BLACK, KING, NULL_KIND)));
+    EXPECT_FALSE(is_kingside_castle(Move::normal(4, 6, WHITE, ROOK, NULL_KIND)));
+    EXPECT_FALSE(is_kingside_castle(NULL_MOVE));
+    EXPECT_TRUE(is_queenside_castle(Move::normal(60, 58, BLACK, KING, NULL_KIND)));
     EXPECT_EQ(to_char(NULL_KIND), '?');
     EXPECT_EQ(to_char(KNIGHT), 'N');
     EXPECT_EQ(bit_scan(0), -1);
@@ -153,8 +195,8 @@ TEST(MoveTest, EqualityAndCastlingPredicates) {
 // A list never grows past its array, however many moves are pushed.
 TEST(MoveTest, MoveListStopsAtItsCapacity) {
     MoveList list;
-    for (int i = 0; i < 300; ++i) list.push(Move(i & 63, (i + 1) & 63, WHITE, QUEEN, NULL_KIND, NULL_KIND, 0));
+    for (int i = 0; i < 300; ++i) list.push(Move::normal(i & 63, (i + 1) & 63, WHITE, QUEEN, NULL_KIND));
     EXPECT_EQ(list.count, MoveList::CAPACITY - 1);
     EXPECT_TRUE(list.full());
-    EXPECT_EQ(list.at(list.count - 1), Move(254 & 63, 255 & 63, WHITE, QUEEN, NULL_KIND, NULL_KIND, 0));
+    EXPECT_EQ(list.at(list.count - 1), Move::normal(254 & 63, 255 & 63, WHITE, QUEEN, NULL_KIND));
 }

@@ -186,6 +186,8 @@ TEST(GenMstats, PrintsNothingWhenNothingCanBeSmoothed) {
         // One balance, counted once: the fit has no slope and every
         // smoothed count is not a number.
         {"all counts equal", "1. e4 e5 2. Nf3 Nc6 3. Bb5 1-0"},
+        // Counted twice: ln 2 - ln 2 is 0 only when both are the same double.
+        {"all counts equal, above one", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nc3 Nc6 1-0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +207,15 @@ TEST(GenMstats, GoodTuringSmoothing) {
     for (std::int64_t key : {50, 60}) EXPECT_NEAR(h.get(key), 2 / std::sqrt(1.5), 1e-12);
     EXPECT_NEAR(h.get(70), 4 / std::sqrt(1.25), 1e-12);
     EXPECT_EQ(h.get(80), 0);
+}
+
+// Every count the same: one frequency, no fit, no estimate for any count.
+TEST(GenMstats, OneFrequencyLeavesNoEstimate) {
+    Histogram h;
+    for (std::int64_t key : {0, 0, 25, 25, -25, -25}) h.add(key);
+    h.smooth();
+    for (std::int64_t key : {0, 25, -25}) EXPECT_TRUE(std::isnan(h.get(key))) << key;
+    EXPECT_EQ(h.get(50), 0);
 }
 
 TEST(GenMstats, EachLineIsTwentyCharacters) {
