@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
         std::uint64_t nodes = 0;
         for (int run = 0; run < runs; ++run) {
             searcher->reset();
-            searcher->post = false;
-            searcher->set_fixed_time(1 << 30);
-            searcher->analyze(b, depth);
+            search_to_depth(*searcher, b, depth);
             std::uint64_t run_nodes = 0, run_ms = 0;
             for (int d = 1; d <= depth; ++d) {
                 run_nodes += searcher->iter_nodes[d];

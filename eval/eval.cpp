@@ -1,11 +1,8 @@
 #include "eval/eval.hpp"
 
 #include "board/attacks.hpp"
-#include "eval/pawn_table.hpp"
 
 namespace {
-
-std::uint32_t noise = 1;
 
 constexpr Bitboard file_mask(int file) { return FILE_A << file; }
 
@@ -60,14 +57,7 @@ constexpr int ROOK_MOBILITY = 4, KNIGHT_MOBILITY = 6, BISHOP_MOBILITY = 8, QUEEN
 
 }  // namespace
 
-int draw_noise() {
-    noise = noise * 214013u + 2531011u;
-    return int((noise >> 16) & 0x7FFF);
-}
-
-std::uint32_t noise_state() { return noise; }
-
-Eval::Eval(const Board& b) : board(b) {
+Eval::Eval(const Board& b, EvalState& eval_state) : board(b), state(&eval_state) {
     for (int c = WHITE; c <= BLACK; ++c) {
         for (Bitboard pawns = b.by_color[c] & b.by_kind[PAWN]; pawns;) {
             ++file_pawns[c][file_of(pop_lowest(pawns))];
@@ -93,7 +83,7 @@ bool Eval::is_dead_draw() const {
 
 int Eval::score() {
     if (is_dead_draw()) return 0;
-    const int total = white_terms() + draw_noise() % 5 - 2;
+    const int total = white_terms() + state->noise.draw() % 5 - 2;
     return board.to_move == WHITE ? total : -total;
 }
 
@@ -126,7 +116,7 @@ int Eval::mobility(Color c) const {
 }
 
 int Eval::pawn_score(Color c) {
-    PawnTable& table = pawn_table();
+    PawnTable& table = state->pawns;
     int score = 0;
     if (table.probe(c, board.pawn_hash, score)) return score;
     score = pawn_structure(c);

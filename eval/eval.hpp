@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "board/board.hpp"
+#include "eval/eval_state.hpp"
 #include "eval/piece_square_table.hpp"
 
 // The static evaluation of one position, in centipawns from the side to
 // move's point of view. An Eval is a copy of the position with a few piece
-// counts, built on the stack for one evaluation and thrown away.
+// counts, built on the stack for one evaluation and thrown away; the pawn
+// cache and the noise it uses belong to the caller's EvalState.
 struct Eval {
     static constexpr const auto& piece_square_table = PIECE_SQUARE_TABLE;
 
@@ -18,7 +21,7 @@ struct Eval {
     int minor_count[2] = {};
     int file_pawns[2][8] = {};
 
-    explicit Eval(const Board& b);
+    Eval(const Board& b, EvalState& state);
 
     // The full score, noise included; it fits in 16 signed bits.
     int score();
@@ -43,9 +46,8 @@ struct Eval {
   private:
     int is_endgame() const;
     int pawn_structure(Color c) const;
+
+    EvalState* state;
 };
 
-// The evaluation's noise: a linear congruential generator, state 1 at start-up
-// and never reseeded. Each draw gives 0 .. 0x7FFF.
-int draw_noise();
-std::uint32_t noise_state();
+static_assert(std::is_trivially_copyable_v<Eval>);

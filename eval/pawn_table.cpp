@@ -19,12 +19,3 @@ void PawnTable::store(Color c, std::uint64_t key, int score) {
     if (slot.key != 0 && slot.key != key) ++overwrites;
     slot = PawnEntry{key, std::int16_t(score), true};
 }
-
-namespace {
-
-// Built with the program, before main, so that no search pays for it.
-PawnTable the_pawn_table;
-
-}  // namespace
-
-PawnTable& pawn_table() { return the_pawn_table; }

@@ -40,6 +40,3 @@ class PawnTable {
 
     std::unique_ptr<PawnEntry[], TableMemoryDeleter> entries[2];
 };
-
-// The one pawn table; it lives from start-up to exit.
-PawnTable& pawn_table();

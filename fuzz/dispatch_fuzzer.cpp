@@ -69,8 +69,8 @@ void fresh_session() {
     s.engine_running = false;
     s.xboard_mode = false;
     s.output_mode = CONSOLE_OUTPUT;
-    s.searcher.output_mode = CONSOLE_OUTPUT;
-    s.poll_stdin_handle = false;
+    s.analyzing = false;
+    s.paused = false;
 }
 
 // Commands that would block, search, or read and write files.
@@ -100,7 +100,7 @@ struct Snapshot {
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.board, s.searcher.rt, s.searcher.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+    return {s.board, s.repetitions, s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {

@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "fuzz/fuzz_checks.hpp"
-#include "search/search.hpp"
 #include "tools/epd.hpp"
 #include "util/text_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_init_tables();
-    static Searcher searcher;
     Tokens tokens = tokenize(std::string_view(reinterpret_cast<const char*>(data), size));
     tokens.insert(tokens.begin(), "EPD");
     for (std::size_t i = 1; i < tokens.size(); ++i) {
@@ -24,11 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (i > 4 && op.size() == 2 && op[0] == 'D' && op[1] > '2' && op[1] <= '9') op[1] = '2';
     }
-    bool engine_running = false;
+    bool searched = false;
     try {
-        run_epd(tokens, searcher, engine_running);
+        run_epd(tokens, [&searched](const Board&, int, int) {
+            searched = true;
+            return NULL_MOVE;
+        });
     } catch (const TextError&) {
     }
-    FUZZ_CHECK(!engine_running);
+    FUZZ_CHECK(!searched);
     return 0;
 }

@@ -44,30 +44,32 @@ int count_leaves(const Board& b) {
 
 }  // namespace
 
-std::uint64_t perft(const Board& b, int depth) {
+std::uint64_t perft(const Board& b, int depth, const std::atomic<bool>* stop) {
     if (depth <= 0) return 1;
     if (depth == 1) return std::uint64_t(count_leaves(b));
+    if (is_raised(stop)) return 0;
     MoveList list;
     generate_moves(b, list);
     std::uint64_t leaves = 0;
     for (Move m : list) {
         Board copy = b;
-        if (apply(copy, m)) leaves += perft(copy, depth - 1);
+        if (apply(copy, m)) leaves += perft(copy, depth - 1, stop);
     }
     return leaves;
 }
 
-void div(const Board& b, int depth, std::ostream& out) {
+void div(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop) {
     MoveList list;
     generate_moves(b, list);
     for (Move m : list) {
+        if (is_raised(stop)) return;
         Board copy = b;
         out << to_coordinate(m) << ' ';
-        if (apply(copy, m)) out << perft(copy, depth - 1) << '\n';
+        if (apply(copy, m)) out << perft(copy, depth - 1, stop) << '\n';
     }
 }
 
-int test_hashing(const Board& b, int depth, std::ostream& out) {
+int test_hashing(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop) {
     MoveList list;
     generate_moves(b, list);
     int visited = 1;
@@ -76,9 +78,10 @@ int test_hashing(const Board& b, int depth, std::ostream& out) {
         visited = 0;
     }
     if (depth <= 0) return 1;
+    if (is_raised(stop)) return visited;
     for (Move m : list) {
         Board copy = b;
-        if (apply(copy, m)) visited += test_hashing(copy, depth - 1, out);
+        if (apply(copy, m)) visited += test_hashing(copy, depth - 1, out, stop);
     }
     return visited;
 }

@@ -1,13 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
 
 #include "board/apply.hpp"
-#include "eval/pawn_table.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
-#include "notation/notation.hpp"
 #include "search/search.hpp"
 #include "util/platform.hpp"
 
@@ -16,10 +13,6 @@ namespace {
 constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
-
-double percent(std::uint64_t part, std::uint64_t whole) {
-    return whole == 0 ? 0.0 : double(part) * 100.0 / double(whole);
-}
 
 bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
@@ -38,71 +31,43 @@ Move Searcher::first_legal_move(const Board& b) {
     return NULL_MOVE;
 }
 
-void Searcher::print_header(const Board& b) {
-    std::ostream& out = *thinking_output;
-    out << (b.to_move == WHITE ? "w" : "b") << ':' << b.move_number << ':' << b.half_move_clock << '\n';
-    if (output_mode == XBOARD_OUTPUT)
-        out << "Ply    Eval    Time     Nodes   Principal Variation\n";
-    else
-        out << "Ply    Eval    Time     Nodes    QNodes   Principal Variation\n";
+void Searcher::report_iteration(int depth, Score score, const MoveList& pv) {
+    if (!listener || !listener->iteration_done) return;
+    IterationReport report;
+    report.depth = depth;
+    report.score = score;
+    report.nodes = nodes;
+    report.qnodes = qnodes;
+    report.elapsed_ms = now_ms() - iteration_start;
+    report.pv = pv;
+    listener->iteration_done(report);
 }
 
-void Searcher::print_thinking_line(const Board& b, int depth, int score, const MoveList& pv) {
-    std::ostream& out = *thinking_output;
-    out << std::right << std::fixed;
-    out << std::setw(3) << depth;
-    if (score > MATE_BOUND || score < -MATE_BOUND)
-        out << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
-            << MATE - std::abs(score);
-    else
-        out << std::setw(8) << score;
-    const double seconds = double(now_ms() - iteration_start) / 1000.0;
-    if (output_mode == XBOARD_OUTPUT) {
-        out << std::setprecision(0) << std::setw(8) << seconds * 100.0;
-        out << std::setw(10) << nodes + qnodes;
-    } else {
-        out << std::setprecision(2) << std::setw(8) << seconds;
-        out << std::setw(10) << nodes << std::setw(10) << qnodes;
-    }
-    out << "   ";
-    Board line = b;
-    for (Move m : pv) {
-        out << to_san(line, m) << ' ';
-        apply(line, m);
-    }
-    out << '\n';
-}
-
-void Searcher::print_statistics() {
-    std::ostream& out = *thinking_output;
-    out << std::fixed << std::setprecision(2);
-    out << '\n';
-    auto histogram = [&out](const char* label, const std::uint64_t(&counts)[10]) {
-        std::uint64_t total = 0;
-        for (std::uint64_t c : counts) total += c;
-        out << label;
-        for (std::uint64_t c : counts) out << percent(c, total) << "% ";
-        out << '\n';
-    };
-    histogram("pv hist: ", pv_hist);
-    histogram("qpv hist: ", qpv_hist);
-    const PawnTable& pawns = pawn_table();
-    out << "tt hit rate " << percent(trans_table.hits, trans_table.hits + trans_table.misses) << "%, "
-        << "coll rate " << percent(trans_table.overwrites, trans_table.stores) << "%, "
-        << "ph hit " << percent(pawns.hits, pawns.hits + pawns.misses) << "%, "
-        << "ph coll " << percent(pawns.overwrites, pawns.stores) << "%, "
-        << "asp: " << asp_count << '\n';
-    out << "null: " << null_count << ", ext: " << ext_count << " rzr: " << rzr_count << ", fut: " << fut_count
-        << ", xft: " << xft_count << ", lmr: " << lmr_count;
-    std::uint64_t total_nodes = 0, total_time = 0;
+SearchStatistics Searcher::statistics() const {
+    SearchStatistics s;
+    std::copy(std::begin(pv_hist), std::end(pv_hist), s.pv_hist);
+    std::copy(std::begin(qpv_hist), std::end(qpv_hist), s.qpv_hist);
+    s.table_hits = trans_table.hits;
+    s.table_misses = trans_table.misses;
+    s.table_stores = trans_table.stores;
+    s.table_overwrites = trans_table.overwrites;
+    const PawnTable& pawns = evaluation->pawns;
+    s.pawn_hits = pawns.hits;
+    s.pawn_misses = pawns.misses;
+    s.pawn_stores = pawns.stores;
+    s.pawn_overwrites = pawns.overwrites;
+    s.asp_count = asp_count;
+    s.null_count = null_count;
+    s.ext_count = ext_count;
+    s.rzr_count = rzr_count;
+    s.fut_count = fut_count;
+    s.xft_count = xft_count;
+    s.lmr_count = lmr_count;
     for (int d = 0; d < DEPTH_LIMIT; ++d) {
-        total_nodes += iter_nodes[d];
-        total_time += iter_time[d];
+        s.total_nodes += iter_nodes[d];
+        s.total_ms += iter_time[d];
     }
-    if (total_time > 0)
-        out << '\n' << float(total_nodes) / float(total_time) << " knps.\n";
-    else
-        out << "? knps.\n";
+    return s;
 }
 
 // Iterative deepening with aspiration windows. Each iteration searches a
@@ -113,11 +78,11 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
     aborted = false;
-    const std::int64_t allotment = time_control.allotment();
-    deadline = std::max<std::int64_t>(1, std::int64_t(now_ms()) + allotment);
-    if (time_control.fixed_depth > 0 && time_control.fixed_depth < max_depth) max_depth = time_control.fixed_depth;
+    completed_nodes = 0;
+    accepted_depth = 0;
+    progress_nodes.store(0, std::memory_order_relaxed);
+    deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
-    if (post) print_header(b);
 
 #ifndef NDEBUG
     const RepetitionTable rt_before = rt;
@@ -132,6 +97,8 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         iteration_start = now_ms();
         root_best = NULL_MOVE;
         root_best_score = 0;
+        progress_depth.store(d, std::memory_order_relaxed);
+        progress_root_moves.store(0, std::memory_order_relaxed);
 
         const int w = std::max(ASPIRATION_MIN, half_width);
         const Score low = Score(prev - w), high = Score(prev + w);
@@ -144,6 +111,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         iter_nodes[d] = nodes + qnodes;
         iter_time[d] = now_ms() - iteration_start;
+        completed_nodes += nodes + qnodes;
 
         if (aborted) {
             if (d > 1) break;
@@ -158,7 +126,8 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             v = root_best != NULL_MOVE ? root_best_score : Score(0);
             pv = iteration_pv;
             prev = v;
-            if (post) print_thinking_line(b, d, v, pv);
+            accepted_depth = d;
+            report_iteration(d, v, pv);
             break;
         }
 
@@ -184,31 +153,40 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             break;
         }
         pv = iteration_pv;
-        if (post) print_thinking_line(b, d, v, pv);
+        accepted_depth = d;
+        report_iteration(d, v, pv);
         prev = v;
     }
     if (pv.empty()) {
         const Move fallback = first_legal_move(b);
         if (fallback != NULL_MOVE) pv.push(fallback);
     }
-    if (post) print_statistics();
     assert(rt == rt_before);
     return prev;
 }
 
-Move Searcher::choose_move(const Board& b) {
-    const std::uint64_t start = now_ms();
-    assert(!rt.is_triple_rep(b));
-    if (!has_legal_move(b)) return NULL_MOVE;
-    MoveList pv;
-    iterate(b, DEPTH_LIMIT - 1, pv);
-    time_control.charge(now_ms() - start);
-    return pv.empty() ? NULL_MOVE : pv.at(0);
+SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, const SearchLimits& search_limits,
+                           const SearchListener& search_listener) {
+    limits = search_limits;
+    listener = &search_listener;
+    rt = game_history;
+    SearchResult result;
+    if (has_legal_move(b)) {
+        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
+        result.statistics = statistics();
+        result.stopped = stop_requested.load(std::memory_order_relaxed);
+        result.depth = accepted_depth;
+        if (!result.pv.empty()) result.best = result.pv.at(0);
+        if (result.pv.count >= 2) result.ponder = result.pv.at(1);
+    }
+    if (listener->search_done) listener->search_done(result);
+    listener = nullptr;
+    return result;
 }
 
-Move Searcher::analyze(const Board& b, int depth) {
-    if (!has_legal_move(b)) return NULL_MOVE;
-    MoveList pv;
-    iterate(b, std::clamp(depth, 1, DEPTH_LIMIT), pv);
-    return pv.empty() ? NULL_MOVE : pv.at(0);
+SearchResult search_to_depth(Searcher& searcher, const Board& b, int depth) {
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.depth = depth;
+    return searcher.run(b, RepetitionTable{}, limits, SearchListener{});
 }

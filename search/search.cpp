@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 #include "board/apply.hpp"
 #include "eval/eval.hpp"
@@ -93,7 +92,7 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 
 }  // namespace
 
-Searcher::Searcher() : thinking_output(&std::cout) { reset(); }
+Searcher::Searcher() : evaluation(std::make_unique<EvalState>()) { reset(); }
 
 void Searcher::clear_statistics() {
     trans_table.clear_counters();
@@ -112,21 +111,27 @@ void Searcher::reset() {
     clear_statistics();
     trans_table.clear();
     rt.clear();
-    time_control = TimeControl{};
     deadline = 0;
     aborted = false;
-    post = true;
 }
 
-void Searcher::set_fixed_time(std::int32_t ms) {
-    time_control.mode = EXACT;
-    time_control.fixed_time = ms;
-    time_control.moves_ptc = time_control.time_ptc = time_control.increment = -1;
-    time_control.time_remaining = time_control.moves_remaining = -1;
-}
-
+// The clock is read only here, every 64 nodes, so a stop request costs the
+// search one relaxed load at the same places.
 void Searcher::check_time() {
     if (deadline != 0 && now_ms() >= deadline) aborted = true;
+    if (limits.nodes != 0 && completed_nodes + nodes + qnodes >= limits.nodes) aborted = true;
+    if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
+    progress_nodes.store(completed_nodes + nodes + qnodes, std::memory_order_relaxed);
+}
+
+Searcher::Progress Searcher::progress() const {
+    Progress p;
+    p.nodes = progress_nodes.load(std::memory_order_relaxed);
+    p.depth = progress_depth.load(std::memory_order_relaxed);
+    p.root_moves_begun = progress_root_moves.load(std::memory_order_relaxed);
+    const std::uint32_t packed = progress_root_move.load(std::memory_order_relaxed);
+    std::memcpy(&p.root_move, &packed, sizeof packed);
+    return p;
 }
 
 // Step 1 to 9 of one node around the node body.
@@ -252,6 +257,12 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         trans_table.prefetch(child.hash);
         const bool gives_check = in_check(child, them);
         ++legal;
+        if (ply == 0) {
+            std::uint32_t packed;
+            std::memcpy(&packed, &m, sizeof packed);
+            progress_root_move.store(packed, std::memory_order_relaxed);
+            progress_root_moves.store(legal, std::memory_order_relaxed);
+        }
 
         // Extensions: evasions, recaptures, pawns reaching the seventh.
         int e = checked ? 1 : 0;
@@ -348,7 +359,7 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
     ++qnodes;
 
     // Stand pat: the side to move need not capture.
-    Eval eval(b);
+    Eval eval(b, *evaluation);
     const Score stand_pat = Score(eval.score());
     if (stand_pat > alpha) alpha = stand_pat;
     if (alpha >= beta) return alpha;

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <iosfwd>
+#include <memory>
 
 #include "board/board.hpp"
+#include "eval/eval_state.hpp"
 #include "search/repetition.hpp"
-#include "search/time_control.hpp"
+#include "search/search_limits.hpp"
+#include "search/search_report.hpp"
 #include "search/trans_table.hpp"
-
-// Centipawns from the side to move's point of view, held in 16 bits.
-using Score = std::int16_t;
 
 inline constexpr int MATE = 20000;
 inline constexpr int MATE_BOUND = 19900;
@@ -37,41 +37,38 @@ inline std::uint64_t history_increment(int depth) {
     return std::uint64_t{1} << (depth < 0 ? 0 : depth > CAP ? CAP : depth);
 }
 
-// The search's depth cap: iterations go at most DEPTH_LIMIT - 1 plies deep
-// (a game move searches that deep unless the clock or SD stops it), and the
-// per-iteration statistics have a slot for each.
-inline constexpr int DEPTH_LIMIT = 100;
-
-// Thinking lines come in two layouts: the console's and the interface's.
-inline constexpr int CONSOLE_OUTPUT = 0;
-inline constexpr int XBOARD_OUTPUT = 2;
-
 // The engine's search: iterative deepening with aspiration windows around an
 // alpha-beta node search, a transposition table, the repetition table and the
-// clock. One Searcher lives for the whole program.
+// clock. A Searcher owns everything a search changes (its table, its
+// repetition path, its pawn cache and noise, its counters), so two of them
+// can search at once. It reads no input and formats nothing: it reports
+// through a listener.
 class Searcher {
   public:
     Searcher();
 
-    // The move to play in a game; charges the engine's clock. The position
-    // has a legal move.
-    Move choose_move(const Board& b);
+    // Searches b, whose game so far is game_history (the positions already
+    // played, b's included), within limits, and reports to listener on this
+    // thread. The result has a legal move whenever b has one.
+    SearchResult run(const Board& b, const RepetitionTable& game_history, const SearchLimits& limits,
+                     const SearchListener& listener);
 
-    // A fixed-depth analysis (BENCH, EPD); does not charge the clock. The
-    // depth is taken into 1 .. DEPTH_LIMIT.
-    Move analyze(const Board& b, int depth);
+    // Asks a running search to stop, from any thread; the search unwinds at
+    // its next clock check and reports what it has. A stop asked for before
+    // the search begins holds until clear_stop.
+    void stop() { stop_requested.store(true, std::memory_order_relaxed); }
+    void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
 
     // The iterative-deepening loop; fills pv and returns the score of the
     // last accepted iteration.
     Score iterate(const Board& b, int max_depth, MoveList& pv);
 
-    // Back to the start-up state (NEW).
+    // Back to the start-up state (NEW): an empty table and repetition path,
+    // cleared histories and counters. The pawn cache and the noise go on.
     void reset();
 
-    void set_fixed_time(std::int32_t ms);
-    void set_fixed_depth(std::int32_t depth) { time_control.fixed_depth = depth; }
-
-    // Raises aborted once the deadline has passed.
+    // Raises aborted once the deadline has passed, the node limit is
+    // reached or a stop has been asked for.
     void check_time();
 
     // One node: the table, the repetition path, the node body, the store.
@@ -94,12 +91,26 @@ class Searcher {
     // The side to move's least valuable capture onto square, or NULL_MOVE.
     static Move least_valuable_capture(const Board& b, int square);
 
+    // How far the running search has got, readable from any thread: nodes
+    // so far (updated at the clock checks), the iteration's depth and the
+    // legal root moves it has begun, the last of them.
+    struct Progress {
+        std::uint64_t nodes = 0;
+        int depth = 0;
+        int root_moves_begun = 0;
+        Move root_move = NULL_MOVE;
+    };
+    Progress progress() const;
+
+    // The evaluations' pawn cache and noise; EVAL uses the session
+    // searcher's, so that its noise continues the searches' sequence.
+    EvalState& eval_state() { return *evaluation; }
+
     TransTable trans_table;
     RepetitionTable rt;
-    TimeControl time_control;
+    SearchLimits limits;
     std::uint64_t deadline = 0;
     bool aborted = false;
-    bool post = true;
     std::uint64_t iteration_start = 0;
     std::uint64_t qnodes = 0, nodes = 0;
     std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
@@ -117,14 +128,23 @@ class Searcher {
     Move root_best = NULL_MOVE;
     Score root_best_score = 0;
 
-    // Where thinking lines and statistics go, and in which layout.
-    std::ostream* thinking_output = nullptr;
-    int output_mode = CONSOLE_OUTPUT;
-
   private:
     Move first_legal_move(const Board& b);
     void clear_statistics();
-    void print_header(const Board& b);
-    void print_thinking_line(const Board& b, int depth, int score, const MoveList& pv);
-    void print_statistics();
+    void report_iteration(int depth, Score score, const MoveList& pv);
+    SearchStatistics statistics() const;
+
+    std::unique_ptr<EvalState> evaluation;
+    std::atomic<bool> stop_requested{false};
+    std::atomic<std::uint64_t> progress_nodes{0};
+    std::atomic<int> progress_depth{0};
+    std::atomic<int> progress_root_moves{0};
+    std::atomic<std::uint32_t> progress_root_move{0};
+    std::uint64_t completed_nodes = 0;  // of the iterations before the current one
+    int accepted_depth = 0;
+    const SearchListener* listener = nullptr;
 };
+
+// A search to a fixed depth on this thread, with no clock, no game before
+// the position and no listener: what the benchmarks and tests measure.
+SearchResult search_to_depth(Searcher& searcher, const Board& b, int depth);

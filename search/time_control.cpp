@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+void TimeControl::set_fixed_time(std::int32_t ms) {
+    mode = EXACT;
+    fixed_time = ms;
+    moves_ptc = time_ptc = increment = -1;
+    time_remaining = moves_remaining = -1;
+}
+
 void TimeControl::set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds) {
     fixed_time = -1;
     moves_ptc = moves;
@@ -13,7 +20,8 @@ void TimeControl::set_level(std::int32_t moves, std::int32_t time_ms, std::int32
     increment_ms = -1;
 }
 
-void TimeControl::set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move, std::int32_t moves_to_go) {
+void TimeControl::set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move,
+                                      std::int32_t moves_to_go) {
     mode = increment_per_move > 0 ? ICS : CONVENTIONAL;
     fixed_time = -1;
     moves_ptc = -1;

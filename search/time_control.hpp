@@ -5,7 +5,8 @@
 
 enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
-// The clock settings made by LEVEL, ST, SD and TIME. -1 means unset.
+// The clock settings made by LEVEL, ST, SD and TIME. -1 means unset. The
+// session keeps them and turns them into each search's limits.
 struct TimeControl {
     std::int32_t mode = EXACT;
     std::int32_t moves_ptc = -1;        // moves per period
@@ -21,6 +22,9 @@ struct TimeControl {
     // time, its increment and the moves to the next time control (0 or less
     // for none). The depth limit is left as it was.
     void set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move, std::int32_t moves_to_go);
+
+    // ST: a fixed time per move, in milliseconds; clears the clock.
+    void set_fixed_time(std::int32_t ms);
 
     // LEVEL moves time increment, with the time already in milliseconds.
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);

@@ -54,6 +54,14 @@ bool cmd_xboard(const Tokens& t);
 bool cmd_protover(const Tokens& t);
 bool cmd_ping(const Tokens& t);
 bool cmd_ignored(const Tokens& t);
+bool cmd_move_now(const Tokens& t);
+bool cmd_status(const Tokens& t);
+bool cmd_analyze(const Tokens& t);
+bool cmd_exit(const Tokens& t);
+bool cmd_hint(const Tokens& t);
+bool cmd_pause(const Tokens& t);
+bool cmd_resume(const Tokens& t);
+bool cmd_result(const Tokens& t);
 
 // uci.cpp: the switch to the UCI protocol, which reads its own words.
 bool cmd_uci(const Tokens& t);

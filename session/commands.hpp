@@ -12,6 +12,12 @@ enum CommandCategory {
     UCI_COMMAND = 4
 };
 
+// What a command does when it arrives while the engine searches.
+enum DuringSearch {
+    STOPS_SEARCH = 0,  // the search ends without playing its move; then the command runs
+    RUNS_AT_ONCE = 1,  // runs beside the search, which goes on
+};
+
 // A command's action gets the whole token list, its own name first, and
 // returns false only to end the session.
 using CommandAction = bool (*)(const Tokens& tokens);
@@ -23,10 +29,14 @@ struct CommandEntry {
     const char* args;
     const char* help;
     CommandAction action;
+    DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 60;
+inline constexpr int COMMAND_COUNT = 63;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
+
+// The row of a command name (whole name, any case), or nullptr.
+const CommandEntry* find_command(std::string_view name);
 
 // Tokenizes a line, finds its first token in the table (whole name, any
 // case) and runs the command. False means QUIT.

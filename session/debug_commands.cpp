@@ -6,6 +6,7 @@
 #include "movegen/genmoves.hpp"
 #include "movegen/perft.hpp"
 #include "session/actions.hpp"
+#include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/platform.hpp"
 
@@ -23,7 +24,9 @@ bool cmd_div(const Tokens& t) {
         report_error("DIV needs a depth of at least 1", t);
         return true;
     }
-    div(session().board, int(std::min(plies, 64LL)), std::cerr);
+    begin_long_command();
+    div(session().board, int(std::min(plies, 64LL)), std::cerr, &events().interrupt_flag());
+    if (interrupted_by_input()) report_error("stopped by the next command", t);
     return true;
 }
 
@@ -42,15 +45,25 @@ bool cmd_perft(const Tokens& t) {
     }
     const int d = int(std::min(plies, 64LL));
     std::printf("Computing perft to depth %i...\n", d);
+    begin_long_command();
     const std::uint64_t start = now_ms();
-    const std::uint64_t leaves = perft(session().board, d);
+    const std::uint64_t leaves = perft(session().board, d, &events().interrupt_flag());
     const std::uint64_t end = now_ms();
+    if (interrupted_by_input()) {
+        report_error("stopped by the next command", t);
+        return true;
+    }
     std::printf("moves = %" PRIu64 "\n", leaves);
     std::printf("%.2f seconds elapsed.\n", double(end - start) / 1000.0);
     return true;
 }
 
-bool cmd_testhashing(const Tokens&) {
-    std::printf("%i\n", test_hashing(session().board, 5, std::cout));
+bool cmd_testhashing(const Tokens& t) {
+    begin_long_command();
+    const int visited = test_hashing(session().board, 5, std::cout, &events().interrupt_flag());
+    if (interrupted_by_input())
+        report_error("stopped by the next command", t);
+    else
+        std::printf("%i\n", visited);
     return true;
 }

@@ -53,7 +53,7 @@ bool cmd_disp(const Tokens&) {
 }
 
 bool cmd_dtc(const Tokens&) {
-    std::fputs(session().searcher.time_control.to_text().c_str(), stdout);
+    std::fputs(session().time_control.to_text().c_str(), stdout);
     return true;
 }
 
@@ -111,8 +111,8 @@ bool cmd_level(const Tokens& t) {
         report_error("LEVEL's time is out of range", t);
         return true;
     }
-    session().searcher.time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
-                                              std::int32_t(bounded_number(t[3])));
+    session().time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
+                                     std::int32_t(bounded_number(t[3])));
     return true;
 }
 
@@ -140,7 +140,7 @@ bool cmd_move(const Tokens& t) {
     const bool applied = apply(s.board, *m);
     assert(applied);
     (void)applied;
-    s.searcher.rt.record_position(s.board);
+    s.repetitions.record_position(s.board);
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
     return true;
@@ -176,6 +176,8 @@ bool cmd_new(const Tokens&) {
     Session& s = session();
     s.board = start_position();
     s.searcher.reset();
+    s.repetitions.clear();
+    s.time_control = TimeControl{};
     s.engine_color = BLACK;
     s.engine_running = true;
     return true;
@@ -190,7 +192,7 @@ bool cmd_quit(const Tokens&) { return false; }
 
 bool cmd_sd(const Tokens& t) {
     if (const std::string* depth = required_argument(t))
-        session().searcher.set_fixed_depth(std::int32_t(bounded_number(*depth)));
+        session().time_control.fixed_depth = std::int32_t(bounded_number(*depth));
     return true;
 }
 
@@ -206,7 +208,7 @@ bool cmd_st(const Tokens& t) {
             report_error("ST's time is out of range", t);
             return true;
         }
-        session().searcher.set_fixed_time(std::int32_t(value * 1000));
+        session().time_control.set_fixed_time(std::int32_t(value * 1000));
     }
     return true;
 }
@@ -218,7 +220,7 @@ bool cmd_time(const Tokens& t) {
             report_error("TIME is out of range", t);
             return true;
         }
-        session().searcher.time_control.time_remaining = std::int32_t(value * 10);
+        session().time_control.time_remaining = std::int32_t(value * 10);
     }
     return true;
 }

@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "board/apply.hpp"
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
-#include "notation/fen.hpp"
-#include "notation/notation.hpp"
 #include "session/actions.hpp"
+#include "session/search_control.hpp"
+#include "session/self_play.hpp"
 #include "session/session.hpp"
 
 namespace {
@@ -18,7 +17,8 @@ constexpr int SELF_PLAY_MOVE_MS = 1000;
 }  // namespace
 
 bool cmd_eval(const Tokens&) {
-    Eval eval(session().board);
+    Session& s = session();
+    Eval eval(s.board, s.searcher.eval_state());
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }
@@ -40,8 +40,9 @@ bool cmd_bench(const Tokens& t) {
         report_error("no legal move in this position", t);
         return true;
     }
-    s.searcher.set_fixed_time(BENCH_TIME_MS);
-    s.searcher.analyze(s.board, depth);
+    s.time_control.set_fixed_time(BENCH_TIME_MS);
+    begin_long_command();
+    search_in_command(s.board, limits_from(s.time_control, depth));
     return true;
 }
 
@@ -49,18 +50,9 @@ bool cmd_bench(const Tokens& t) {
 // one second a move, showing the board before every move.
 bool cmd_playself(const Tokens&) {
     Session& s = session();
-    s.board = start_position();
     s.engine_running = true;
-    s.searcher.set_fixed_time(SELF_PLAY_MOVE_MS);
-    while (game_status() == GAME_IN_PROGRESS) {
-        std::printf("%s\n\n", to_display(s.board).c_str());
-        const Move m = s.searcher.choose_move(s.board);
-        if (m == NULL_MOVE) break;
-        apply(s.board, m);
-    }
-    std::printf("%s\n\n", to_display(s.board).c_str());
-    const GameStatus status = game_status();
-    if (status != GAME_IN_PROGRESS) report_result(status);
+    s.time_control.set_fixed_time(SELF_PLAY_MOVE_MS);
+    play_self({});
     s.engine_running = false;
     return true;
 }

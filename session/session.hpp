@@ -3,23 +3,33 @@
 #include <string>
 
 #include "board/board.hpp"
+#include "search/repetition.hpp"
 #include "search/search.hpp"
+#include "search/time_control.hpp"
+#include "session/thinking_output.hpp"
 
 enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, GAME_DRAW = 3 };
 
 inline constexpr const char* REVISION_TEXT = "0.1";
 
-// Everything a command can change: the game, the searcher and the session's
-// modes. There is one, for the program's lifetime.
+// Everything a command can change: the game, its settings, the searcher and
+// the session's modes. There is one, for the program's lifetime. Only the
+// session's thread touches it; a search works on copies.
 struct Session {
     Board board;
+    // The game's positions so far, for repetition draws; the search starts
+    // from a copy.
+    RepetitionTable repetitions;
+    TimeControl time_control;
     Searcher searcher;
     Color engine_color = BLACK;
     bool engine_running = false;
     bool xboard_mode = false;
     bool uci_mode = false;
     int output_mode = CONSOLE_OUTPUT;
-    bool poll_stdin_handle = false;
+    bool post = true;        // thinking lines and statistics are shown
+    bool analyzing = false;  // xboard's analyze mode: think, never move
+    bool paused = false;     // no thinking until resume
     std::string prompt = "> ";
     std::string program_name;
 };
@@ -31,7 +41,7 @@ Session& session();
 void start_up(const char* program_name);
 
 // Reads and runs command lines until QUIT or the end of the input, and lets
-// the engine move while it is idle and on move.
+// the engine think while it does: on its move, or in analysis.
 void run_session();
 
 // State of the game on the session's board.

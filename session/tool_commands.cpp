@@ -1,17 +1,20 @@
 #include <iostream>
 
-#include "eval/pawn_dump.hpp"
 #include "session/actions.hpp"
+#include "session/search_control.hpp"
+#include "session/self_play.hpp"
 #include "session/session.hpp"
 #include "tools/epd.hpp"
 #include "tools/material_stats.hpp"
+#include "tools/pawn_dump.hpp"
 #include "tools/pgn_reader.hpp"
 #include "tools/psq_generator.hpp"
-#include "util/platform.hpp"
 
+// DUMPPAWNS: self-play games, one after another until a command line
+// arrives, with the pawns of every position written to "pawn_struct".
 bool cmd_dumppawns(const Tokens&) {
-    Session& s = session();
-    dump_pawns(s, "pawn_struct", [&s] { return input_waiting(s.poll_stdin_handle); });
+    PawnDumpFile file("pawn_struct");
+    play_self({[&file](const Board& b) { file.write(b); }, [] { return true; }});
     return true;
 }
 
@@ -20,9 +23,19 @@ bool cmd_dumppgn(const Tokens&) {
     return true;
 }
 
+// An EPD best-move search: a fixed time, shown by the thinking output; the
+// engine counts as running while it searches.
 bool cmd_epd(const Tokens& t) {
     Session& s = session();
-    run_epd(t, s.searcher, s.engine_running);
+    begin_long_command();
+    run_epd(t, [&s](const Board& b, int fixed_ms, int max_depth) {
+        s.time_control.set_fixed_time(fixed_ms);
+        s.post = true;
+        s.engine_running = true;
+        const SearchResult result = search_in_command(b, limits_from(s.time_control, max_depth));
+        s.engine_running = false;
+        return result.best;
+    });
     return true;
 }
 

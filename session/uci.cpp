@@ -39,6 +39,7 @@ bool uci_setoption(const Tokens& words) {
 bool uci_ucinewgame(const Tokens&) {
     Session& s = session();
     s.searcher.reset();
+    s.repetitions.clear();
     s.board = start_position();
     return true;
 }
@@ -49,12 +50,12 @@ bool uci_position(const Tokens& words) {
     try {
         const UciGame game = read_uci_position(words);
         Session& s = session();
-        s.searcher.rt.clear();
+        s.repetitions.clear();
         Board b = game.start;
-        s.searcher.rt.record_position(b);
+        s.repetitions.record_position(b);
         for (Move m : game.moves) {
             apply(b, m);
-            s.searcher.rt.record_position(b);
+            s.repetitions.record_position(b);
         }
         s.board = game.current;
     } catch (const TextError& fault) {
@@ -85,7 +86,6 @@ void enter_uci_mode() {
     // handshake begins on a line of its own.
     if (!s.xboard_mode && !s.uci_mode) std::fputs("\n", stdout);
     s.uci_mode = true;
-    s.poll_stdin_handle = true;
     s.engine_running = false;
     std::printf("id name Tarvold %s\n", REVISION_TEXT);
     std::fputs("id author the Tarvold developers\n", stdout);

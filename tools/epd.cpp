@@ -8,6 +8,7 @@
 #include "movegen/perft.hpp"
 #include "notation/fen.hpp"
 #include "notation/notation.hpp"
+#include "search/search_limits.hpp"
 #include "util/text_error.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ std::uint64_t parse_count(const std::string& text) {
 
 }  // namespace
 
-void run_epd(const Tokens& tokens, Searcher& searcher, bool& engine_running) {
+void run_epd(const Tokens& tokens, const EpdSearch& search) {
     if (tokens.size() < 1 + POSITION_FIELDS)
         throw TextError("EPD needs the four position fields (placement, side, castling, en passant)");
     std::string pos = tokens[1];
@@ -53,11 +54,7 @@ void run_epd(const Tokens& tokens, Searcher& searcher, bool& engine_running) {
             const Move expected = from_san(board, tokens[next++]);
             const std::string san = to_san(board, expected);
             std::cout << "Trying " << pos << " bm " << san << std::endl;
-            searcher.set_fixed_time(BM_SEARCH_MS);
-            searcher.post = true;
-            engine_running = true;
-            const Move best = searcher.analyze(board, DEPTH_LIMIT);  // the second decides, not the depth
-            engine_running = false;
+            const Move best = search(board, BM_SEARCH_MS, DEPTH_LIMIT);  // the second decides, not the depth
             std::cout << (best == expected ? "PASS: " : "FAIL: ") << pos << " bm " << san << std::endl << std::endl;
         } else {
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The little the engine needs from the operating system. Nothing else in the
@@ -8,16 +9,17 @@
 // A monotonic clock in milliseconds.
 std::uint64_t now_ms();
 
-// The idle loop's pause: the given milliseconds, or less where the system can
-// end it as soon as standard input has something to read.
-void idle_pause(int milliseconds);
-
 // Switches standard input and output to unbuffered mode.
 void make_standard_streams_unbuffered();
 
-// Whether a command line can be read from standard input now without waiting.
-// The end of the input counts as waiting, so that the read that follows sees
-// it. handle_polling is the mode an interface asks for (it polls the standard
-// input handle itself rather than the console keyboard); on systems where
-// both are the same test it changes nothing.
-bool input_waiting(bool handle_polling);
+// Reads what standard input has, up to size bytes, waiting until there is
+// something: the number of bytes read, 0 at the end of the input, negative
+// when the read fails. It goes round the C library's stream, so a thread
+// blocked in it holds no lock that the rest of the program or its exit
+// needs.
+long read_standard_input(char* buffer, std::size_t size);
+
+// Whether bytes wait in standard input that nobody has read yet. Only pipes
+// and files answer yes; an interactive console says no, since a person
+// typing needs no such care.
+bool input_bytes_waiting();

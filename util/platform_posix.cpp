@@ -2,6 +2,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "util/platform.hpp"
@@ -12,24 +13,22 @@ std::uint64_t now_ms() {
     return std::uint64_t(ts.tv_sec) * 1000 + std::uint64_t(ts.tv_nsec) / 1000000;
 }
 
-// A command that arrives during the pause ends it at once, so an interface's
-// move is read without waiting out the rest of the pause.
-void idle_pause(int milliseconds) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    poll(&fd, 1, milliseconds);
-}
-
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
+long read_standard_input(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, buffer, size);
+        if (got >= 0 || errno != EINTR) return long(got);
+    }
+}
+
 // A terminal and a pipe are both file descriptors here, so one poll serves
-// the console and the interface alike. Standard input is unbuffered, so no
-// byte can sit in a stdio buffer unseen by the poll.
-bool input_waiting(bool /*handle_polling*/) {
+// both; a terminal reports a line only once it is complete.
+bool input_bytes_waiting() {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&fd, 1, 0);
-    if (ready < 0) return true;
-    return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+    return ready > 0 && (fd.revents & POLLIN);
 }

@@ -4,7 +4,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <conio.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -13,22 +12,17 @@
 
 namespace {
 
-// Console input modes that would fill the input queue with window-size and
-// mouse events the engine never reads.
-constexpr DWORD WINDOW_AND_MOUSE_INPUT = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT;
-
 enum class InputKind { CONSOLE, PIPE };
 
 struct StandardInput {
     HANDLE handle = nullptr;
     InputKind kind = InputKind::PIPE;
-    bool console_prepared = false;
 };
 
 // Standard input is looked at once: a handle whose console mode can be read
-// is a console, anything else (a pipe, a file, no input at all) is peeked.
-StandardInput& standard_input() {
-    static StandardInput input = [] {
+// is a console, anything else (a pipe, a file, no input at all) is a pipe.
+const StandardInput& standard_input() {
+    static const StandardInput input = [] {
         StandardInput found;
         found.handle = GetStdHandle(STD_INPUT_HANDLE);
         DWORD mode = 0;
@@ -37,23 +31,6 @@ StandardInput& standard_input() {
         return found;
     }();
     return input;
-}
-
-// An interface polling a console: keep only key events in the queue and drop
-// what was typed before.
-void prepare_console(StandardInput& input) {
-    DWORD mode = 0;
-    if (GetConsoleMode(input.handle, &mode)) SetConsoleMode(input.handle, mode & ~WINDOW_AND_MOUSE_INPUT);
-    FlushConsoleInputBuffer(input.handle);
-    input.console_prepared = true;
-}
-
-// A peek that fails counts as waiting: the read that follows then sees the
-// end of the input (a closed pipe) or reads a file that never blocks.
-bool pipe_input_waiting(HANDLE handle) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return true;
-    return available != 0;
 }
 
 }  // namespace
@@ -69,22 +46,28 @@ std::uint64_t now_ms() {
     return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
 }
 
-void idle_pause(int milliseconds) { Sleep(milliseconds > 0 ? DWORD(milliseconds) : 0); }
-
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
-// At the console before XBOARD a key press is enough: the read that follows
-// waits for the rest of the line. Piped input is peeked in both modes, so an
-// interface's commands are read before and after XBOARD alike.
-bool input_waiting(bool handle_polling) {
-    StandardInput& input = standard_input();
-    if (input.kind == InputKind::PIPE) return pipe_input_waiting(input.handle);
-    if (!handle_polling) return _kbhit() != 0;
-    if (!input.console_prepared) prepare_console(input);
-    DWORD events = 0;
-    if (!GetNumberOfConsoleInputEvents(input.handle, &events)) return true;
-    return events > 1;
+// A console in line mode hands over a whole line with its CR LF; the CR is
+// white space to the tokenizer. A pipe whose writer has gone reads as the
+// end of the input.
+long read_standard_input(char* buffer, std::size_t size) {
+    const StandardInput& input = standard_input();
+    DWORD got = 0;
+    if (!ReadFile(input.handle, buffer, DWORD(size), &got, nullptr))
+        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    return long(got);
+}
+
+// A peek that fails counts as waiting: the read that follows then sees the
+// end of the input (a closed pipe) or reads a file that never blocks.
+bool input_bytes_waiting() {
+    const StandardInput& input = standard_input();
+    if (input.kind == InputKind::CONSOLE) return false;
+    DWORD available = 0;
+    if (!PeekNamedPipe(input.handle, nullptr, 0, nullptr, &available, nullptr)) return true;
+    return available != 0;
 }

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr std::uint32_t SIGNATURE_SEED = 5489;
-constexpr int UNLIMITED_MS = 1 << 30;
 
 struct SignaturePosition {
     const char* name;
@@ -60,9 +59,7 @@ std::string signature() {
     for (const SignaturePosition& p : POSITIONS) {
         const Board b = board_from_fen_text(p.fen, false);
         searcher->reset();
-        searcher->post = false;
-        searcher->set_fixed_time(UNLIMITED_MS);
-        const Move best = searcher->analyze(b, p.depth);
+        const Move best = search_to_depth(*searcher, b, p.depth).best;
         std::uint64_t nodes = 0;
         for (int d = 1; d <= p.depth; ++d) nodes += searcher->iter_nodes[d];
         total += nodes;

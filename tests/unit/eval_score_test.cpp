@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "eval/eval.hpp"
@@ -8,7 +9,13 @@
 
 namespace {
 
-Eval eval_of(const std::string& fen) { return Eval(board_from_fen_text(fen, false)); }
+// One evaluation state for the tests, as a searcher owns one.
+EvalState& test_state() {
+    static std::unique_ptr<EvalState> state = std::make_unique<EvalState>();
+    return *state;
+}
+
+Eval eval_of(const std::string& fen) { return Eval(board_from_fen_text(fen, false), test_state()); }
 
 // White's view of the whole position without the noise: tempo included.
 struct WholeCase {
@@ -53,10 +60,12 @@ TEST(EvalScore, ScoreIsWhiteTermsWithNoiseFromTheMoversSide) {
 }
 
 TEST(EvalScore, NoiseIsTheLinearCongruentialSequence) {
-    std::uint32_t state = noise_state();
+    EvalNoise noise;
+    EXPECT_EQ(noise.state(), 1u);
+    std::uint32_t state = 1;
     for (int i = 0; i < 5; ++i) {
         state = state * 214013u + 2531011u;
-        EXPECT_EQ(draw_noise(), int((state >> 16) & 0x7FFF));
+        EXPECT_EQ(noise.draw(), int((state >> 16) & 0x7FFF));
     }
 }
 
@@ -73,14 +82,14 @@ TEST(EvalScore, DeadDrawMaterial) {
         {"8/8/4k3/8/8/3K4/8/7R w - - 0 1", false},
     };
     for (const auto& c : cases) {
-        const std::uint32_t before = noise_state();
+        const std::uint32_t before = test_state().noise.state();
         Eval eval = eval_of(c.fen);
         const int score = eval.score();
         if (c.dead) {
             EXPECT_EQ(score, 0) << c.fen;
-            EXPECT_EQ(noise_state(), before) << c.fen;
+            EXPECT_EQ(test_state().noise.state(), before) << c.fen;
         } else {
-            EXPECT_NE(noise_state(), before) << c.fen;
+            EXPECT_NE(test_state().noise.state(), before) << c.fen;
         }
     }
 }
@@ -149,7 +158,7 @@ TEST(EvalScore, PieceTerms) {
 // The cache answers the same as the computation, keeps the colours apart
 // and counts its probes.
 TEST(EvalScore, PawnTableKeepsColoursApart) {
-    PawnTable& table = pawn_table();
+    PawnTable& table = test_state().pawns;
     Eval first = eval_of("4k3/8/8/4p3/8/3P4/8/4K3 w - - 0 1");
     const int white = first.pawn_score(WHITE);
     const int black = first.pawn_score(BLACK);

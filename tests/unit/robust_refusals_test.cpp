@@ -23,8 +23,8 @@ struct SessionState {
 };
 
 SessionState state_of(const Session& s) {
-    return {to_fen(s.board), s.board.hash,    s.searcher.rt.size(), s.searcher.time_control.to_text(),
-            s.engine_color,  s.engine_running};
+    return {to_fen(s.board),          s.board.hash,   s.repetitions.size(),
+            s.time_control.to_text(), s.engine_color, s.engine_running};
 }
 
 bool operator==(const SessionState& a, const SessionState& b) {

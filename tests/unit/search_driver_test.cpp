@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "notation/notation.hpp"
+#include "search/time_control.hpp"
 #include "search_fixture.hpp"
 #include "util/platform.hpp"
 
@@ -22,33 +23,31 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(SearchDriver, Allotment) {
     const struct {
         const char* name;
-        void (*set)(Searcher&);
+        void (*set)(TimeControl&);
         std::int64_t expected;
     } cases[] = {
-        {"after NEW: the deadline has passed", [](Searcher&) {}, -1},
-        {"ST 1", [](Searcher& s) { s.set_fixed_time(1000); }, 1000},
+        {"after NEW: the deadline has passed", [](TimeControl&) {}, -1},
+        {"ST 1", [](TimeControl& tc) { tc.set_fixed_time(1000); }, 1000},
         {"LEVEL 40 5 0 and TIME 30000: a forty-fifth",
-         [](Searcher& s) {
-             s.time_control.set_level(40, 5 * 60 * 1000, 0);
-             s.time_control.time_remaining = 30000 * 10;
+         [](TimeControl& tc) {
+             tc.set_level(40, 5 * 60 * 1000, 0);
+             tc.time_remaining = 30000 * 10;
          },
          300000 / 45},
         {"no moves left in the period: a twenty-fifth",
-         [](Searcher& s) {
-             s.time_control.set_level(40, 5 * 60 * 1000, 0);
-             s.time_control.moves_remaining = 0;
+         [](TimeControl& tc) {
+             tc.set_level(40, 5 * 60 * 1000, 0);
+             tc.moves_remaining = 0;
          },
          300000 / 25},
-        {"LEVEL 0 2 12: sudden death with increment",
-         [](Searcher& s) { s.time_control.set_level(0, 2 * 60 * 1000, 12); }, 120000 / 25},
-        {"LEVEL with time 0 and no TIME: a fixed second", [](Searcher& s) { s.time_control.set_level(40, 0, 0); },
-         1000},
+        {"LEVEL 0 2 12: sudden death with increment", [](TimeControl& tc) { tc.set_level(0, 2 * 60 * 1000, 12); },
+         120000 / 25},
+        {"LEVEL with time 0 and no TIME: a fixed second", [](TimeControl& tc) { tc.set_level(40, 0, 0); }, 1000},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::searcher();
-        s.reset();
-        c.set(s);
-        EXPECT_EQ(s.time_control.allotment(), c.expected) << c.name;
+        TimeControl tc;
+        c.set(tc);
+        EXPECT_EQ(tc.allotment(), c.expected) << c.name;
     }
 }
 
@@ -64,29 +63,28 @@ TEST(SearchDriver, ChargingTheClock) {
     EXPECT_EQ(tc.moves_remaining, 40);
 }
 
-// The deadline is the allotment after the start of the search; SD caps the
-// depth whatever the time.
+// The deadline is the time limit after the start of the search; the depth
+// limit caps the search whatever the time.
 TEST(SearchDriver, DeadlineAndDepthLimit) {
     Searcher& s = SearchFixture::fresh();
-    s.set_fixed_time(10000);
-    s.set_fixed_depth(4);
     const std::uint64_t before = now_ms();
-    MoveList pv;
-    s.iterate(start_position(), 99, pv);
+    const SearchResult result = search_for(s, start_position(), 4, 10000);
     const std::uint64_t after = now_ms();
     EXPECT_GE(s.deadline, before + 10000);
     EXPECT_LE(s.deadline, after + 10000);
     EXPECT_GT(s.iter_nodes[4], 0u);
     EXPECT_EQ(s.iter_nodes[5], 0u);
+    EXPECT_EQ(result.depth, 4);
+    EXPECT_FALSE(result.stopped);
     EXPECT_FALSE(s.aborted);
 }
 
-// One generous look at the wall clock: ST 1 takes about a second.
+// One generous look at the wall clock: a second's limit takes about a
+// second.
 TEST(SearchDriver, FixedTimeOnTheWallClock) {
     Searcher& s = SearchFixture::fresh();
-    s.set_fixed_time(1000);
     const std::uint64_t start = now_ms();
-    const Move m = s.choose_move(start_position());
+    const Move m = search_for(s, start_position(), MAX_SEARCH_DEPTH, 1000).best;
     const std::uint64_t elapsed = now_ms() - start;
     EXPECT_NE(m, NULL_MOVE);
     EXPECT_GE(elapsed, 900u);
@@ -107,10 +105,8 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
          "[ 0-9]{2}[0-9][ 0-9-]{7}[0-9][ 0-9]{7}[0-9][ 0-9]{9}[0-9]   ([^ ]+ )+"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh(c.mode);
-        MoveList pv;
-        s.iterate(start_position(), 3, pv);
-        const std::vector<std::string> lines = lines_of(SearchFixture::output().str());
+        Searcher& s = SearchFixture::fresh();
+        const std::vector<std::string> lines = lines_of(thinking_of(s, start_position(), 3, c.mode));
         ASSERT_GE(lines.size(), 10u);
         EXPECT_EQ(lines[0], "w:1:0");
         EXPECT_EQ(lines[1], c.header);
@@ -135,9 +131,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
 // earlier ones produced, and a mate in plies.
 TEST(SearchDriver, MateLineInSan) {
     Searcher& s = SearchFixture::fresh();
-    MoveList pv;
-    s.iterate(fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 1, pv);
-    const std::vector<std::string> lines = lines_of(SearchFixture::output().str());
+    const std::vector<std::string> lines = lines_of(thinking_of(s, fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 1));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("  1 \\+Mate 1 +[0-9]+\\.[0-9]{2} +[0-9]+ +[0-9]+   Ra8# ")))
         << lines[2];
@@ -149,19 +143,17 @@ TEST(SearchDriver, NoTimeStillGivesALegalMove) {
     for (const char* text : {START_FEN, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                              "8/8/4k3/8/8/3K4/4P3/8 w - - 0 1"}) {
         Searcher& s = SearchFixture::fresh();
-        s.set_fixed_time(-1);
         const Board b = fen(text);
-        const Move m = s.choose_move(b);
+        const Move m = search_for(s, b, MAX_SEARCH_DEPTH, -1).best;
         EXPECT_TRUE(find_generated_move(b, m, true).has_value()) << text;
-        s.set_fixed_time(0);
-        EXPECT_TRUE(find_generated_move(b, s.analyze(b, 8), true).has_value()) << text;
+        EXPECT_TRUE(find_generated_move(b, search_for(s, b, 8, 0).best, true).has_value()) << text;
     }
 }
 
 TEST(SearchDriver, NoLegalMoveGivesNullMove) {
     Searcher& s = SearchFixture::fresh();
-    EXPECT_EQ(s.analyze(fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"), 3), NULL_MOVE);
-    EXPECT_EQ(s.analyze(fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), 3), NULL_MOVE);
+    EXPECT_EQ(search_for(s, fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"), 3).best, NULL_MOVE);
+    EXPECT_EQ(search_for(s, fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), 3).best, NULL_MOVE);
 }
 
 }  // namespace

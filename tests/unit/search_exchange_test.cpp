@@ -73,7 +73,7 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
     for (const auto& c : cases) {
         Searcher& s = SearchFixture::fresh();
         const Board b = fen(c.fen);
-        Eval eval(b);
+        Eval eval(b, s.eval_state());
         const int stand_pat = eval.white_terms() * (b.to_move == WHITE ? 1 : -1);
         const int v = s.quiesce(b, -1, 0, -30000, 30000);
         EXPECT_NEAR(v, stand_pat, 2) << c.name;
@@ -85,7 +85,7 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
 TEST(Quiesce, WinsAnUndefendedPiece) {
     Searcher& s = SearchFixture::fresh();
     const Board b = fen("4k3/8/8/4n3/8/8/8/4RK2 w - - 0 1");
-    Eval eval(b);
+    Eval eval(b, s.eval_state());
     const int v = s.quiesce(b, -1, 0, -30000, 30000);
     EXPECT_GT(v, eval.white_terms() + 250);
     EXPECT_GT(s.qnodes, 1u);

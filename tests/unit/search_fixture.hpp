@@ -1,35 +1,53 @@
 #pragma once
 
+#include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "notation/fen.hpp"
 #include "search/search.hpp"
+#include "session/thinking_output.hpp"
 
 // One searcher for the search tests (its table is large), reset before each
-// use, with its thinking output kept in a string.
+// use.
 struct SearchFixture {
     static Searcher& searcher() {
         static std::unique_ptr<Searcher> instance = std::make_unique<Searcher>();
         return *instance;
     }
 
-    static std::ostringstream& output() {
-        static std::ostringstream text;
-        return text;
-    }
-
-    // A reset searcher with a long fixed time, printing into output().
-    static Searcher& fresh(int output_mode = CONSOLE_OUTPUT) {
+    // A reset searcher whose node searches have no deadline.
+    static Searcher& fresh() {
         Searcher& s = searcher();
         s.reset();
-        s.set_fixed_time(1 << 20);
-        s.output_mode = output_mode;
-        output().str("");
-        s.thinking_output = &output();
+        s.limits = SearchLimits{};
+        s.limits.infinite = true;
         return s;
     }
 };
+
+inline constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
+
+// A search of b after the game the searcher's repetition table holds, to
+// depth and within time_ms.
+inline SearchResult search_for(Searcher& s, const Board& b, int depth, std::int64_t time_ms = NO_DEADLINE,
+                               const SearchListener& listener = {}) {
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.infinite = time_ms == NO_DEADLINE;
+    limits.time_ms = time_ms;
+    const RepetitionTable history = s.rt;
+    return s.run(b, history, limits, listener);
+}
+
+// The thinking output the session shows for a search of b to depth.
+inline std::string thinking_of(Searcher& s, const Board& b, int depth, int output_mode = CONSOLE_OUTPUT) {
+    std::string text = thinking_header(b, output_mode);
+    SearchListener listener;
+    listener.iteration_done = [&](const IterationReport& r) { text += thinking_line(b, r, output_mode); };
+    listener.search_done = [&](const SearchResult& r) { text += statistics_block(r.statistics); };
+    search_for(s, b, depth, NO_DEADLINE, listener);
+    return text;
+}
 
 inline Board fen(const std::string& text) { return board_from_fen_text(text, false); }

@@ -35,14 +35,16 @@ TEST(SearchNode, SolvesMates) {
     for (const auto& c : cases) {
         Searcher& s = SearchFixture::fresh();
         const Board b = fen(c.fen);
-        MoveList pv;
-        const int v = s.iterate(b, c.depth, pv);
-        EXPECT_EQ(v, c.score) << c.name;
-        ASSERT_FALSE(pv.empty()) << c.name;
+        std::string thinking;
+        SearchListener listener;
+        listener.iteration_done = [&](const IterationReport& r) { thinking += thinking_line(b, r, CONSOLE_OUTPUT); };
+        const SearchResult result = search_for(s, b, c.depth, NO_DEADLINE, listener);
+        EXPECT_EQ(result.score, c.score) << c.name;
+        ASSERT_FALSE(result.pv.empty()) << c.name;
         if (c.first_move) {
-            EXPECT_EQ(to_coordinate(pv.at(0)), c.first_move) << c.name;
+            EXPECT_EQ(to_coordinate(result.best), c.first_move) << c.name;
         }
-        EXPECT_NE(SearchFixture::output().str().find(c.announced), std::string::npos) << c.name;
+        EXPECT_NE(thinking.find(c.announced), std::string::npos) << c.name;
     }
 }
 
@@ -50,7 +52,7 @@ TEST(SearchNode, SolvesMates) {
 TEST(SearchNode, AvoidsTheStalemateTrap) {
     Searcher& s = SearchFixture::fresh();
     const Board b = fen("k7/p1K5/P7/8/8/8/7R/7n w - - 0 1");
-    const Move m = s.analyze(b, 4);
+    const Move m = search_for(s, b, 4).best;
     EXPECT_NE(to_coordinate(m), "h2h1");
     Board after = b;
     ASSERT_TRUE(apply(after, m));
@@ -121,9 +123,8 @@ TEST(SearchNode, LosingSideTakesTheRepetition) {
 TEST(SearchNode, OnlyMoveIsPlayed) {
     for (int fixed_time : {-1, 1 << 20}) {
         Searcher& s = SearchFixture::fresh();
-        s.set_fixed_time(fixed_time);
         const Board b = fen("k7/8/8/8/8/8/1r6/K7 w - - 0 1");
-        EXPECT_EQ(to_coordinate(s.analyze(b, 5)), "a1b2") << fixed_time;
+        EXPECT_EQ(to_coordinate(search_for(s, b, 5, fixed_time).best), "a1b2") << fixed_time;
     }
 }
 
@@ -169,11 +170,10 @@ TEST(SearchNode, SearchLeavesTheGameAlone) {
         s.rt.record_position(b);
     }
     for (int fixed_time : {1 << 20, 30}) {
-        s.set_fixed_time(fixed_time);
         const std::string fen_before = to_fen(b);
         const std::uint64_t hash_before = b.hash;
         const RepetitionTable rt_before = s.rt;
-        const Move m = fixed_time == 30 ? s.choose_move(b) : s.analyze(b, 6);
+        const Move m = fixed_time == 30 ? search_for(s, b, MAX_SEARCH_DEPTH, 30).best : search_for(s, b, 6).best;
         EXPECT_TRUE(is_legal(b, m)) << fixed_time;
         EXPECT_EQ(to_fen(b), fen_before);
         EXPECT_EQ(b.hash, hash_before);

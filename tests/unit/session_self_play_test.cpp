@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/tables.hpp"
-#include "eval/pawn_dump.hpp"
 #include "notation/fen.hpp"
-#include "session/commands.hpp"
+#include "session/search_control.hpp"
+#include "session/self_play.hpp"
 #include "session/session.hpp"
 #include "tests/unit/tools_helpers.hpp"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "tools/pawn_dump.hpp"
 
 namespace {
 
@@ -31,9 +27,9 @@ Session& quick_session() {
         started = true;
     }
     Session& s = session();
-    s.searcher.set_fixed_time(20);
-    s.searcher.set_fixed_depth(1);
-    s.searcher.post = false;  // the dump's own output only, no thinking lines
+    s.time_control.set_fixed_time(20);
+    s.time_control.fixed_depth = 1;
+    s.post = false;  // the games' own output only, no thinking lines
     return s;
 }
 
@@ -51,7 +47,7 @@ int count_results(const std::string& out) {
     return results;
 }
 
-TEST(PawnDump, StartingPositionLine) {
+TEST(SelfPlay, PawnLineOfTheStartingPosition) {
     std::istringstream line(pawn_line(start_position()) + "\n");
     std::vector<std::string> tokens;
     for (std::string token; line >> token;) tokens.push_back(token);
@@ -63,16 +59,19 @@ TEST(PawnDump, StartingPositionLine) {
     EXPECT_EQ(pawn_line(start_position()).size(), 256u);
 }
 
-// Games are played until a stop is asked for; the game under way is played
-// to its end and dumped whole.
-TEST(PawnDump, PlaysUntilAStopIsAsked) {
+// Games are played until no other is asked for; each is played to its end
+// and dumped whole.
+TEST(SelfPlay, PlaysUntilNoOtherGameIsAsked) {
     for (int games : {1, 2}) {
         SCOPED_TRACE(games);
-        Session& s = quick_session();
+        quick_session();
         TempFile file("", ".txt");
         int asked = 0;
         ::testing::internal::CaptureStdout();
-        dump_pawns(s, file.path(), [&] { return ++asked == games; });
+        {
+            PawnDumpFile dump(file.path());
+            play_self({[&dump](const Board& b) { dump.write(b); }, [&] { return ++asked != games; }});
+        }
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(asked, games);
         EXPECT_EQ(count_results(out), games);
@@ -84,39 +83,24 @@ TEST(PawnDump, PlaysUntilAStopIsAsked) {
     }
 }
 
-#ifndef _WIN32
-// A command line waiting on standard input stops DUMPPAWNS after its game,
-// and the line is still there for the session to read.
-TEST(PawnDump, CommandStopsWhenInputArrives) {
+// A command line that arrives during a game ends the self-play at once, and
+// waits in the inbox for the session to run it.
+TEST(SelfPlay, ArrivingCommandStopsIt) {
     quick_session();
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    const int saved_stdin = dup(STDIN_FILENO);
-    dup2(pipe_ends[0], STDIN_FILENO);
-    close(pipe_ends[0]);
-    const std::string line = "quit\n";
-    ASSERT_EQ(write(pipe_ends[1], line.data(), line.size()), ssize_t(line.size()));
-
-    const std::filesystem::path here = std::filesystem::current_path();
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "tarvold_pawn_dump_test";
-    std::filesystem::create_directories(scratch);
-    std::filesystem::current_path(scratch);
+    int positions = 0;
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(dispatch_command("dumppawns"));
+    play_self({[&positions](const Board&) {
+                   if (++positions == 3) events().put_input({false, "quit"});
+               },
+               [] { return true; }});
     const std::string out = ::testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(here);
-
-    char waiting[16] = {};
-    EXPECT_EQ(read(STDIN_FILENO, waiting, sizeof waiting), ssize_t(line.size()));
-    EXPECT_EQ(std::string(waiting), line);
-    dup2(saved_stdin, STDIN_FILENO);
-    close(saved_stdin);
-    close(pipe_ends[1]);
-
-    EXPECT_EQ(count_results(out), 1);
-    EXPECT_FALSE(file_lines((scratch / "pawn_struct").string()).empty());
-    std::filesystem::remove_all(scratch);
+    EXPECT_EQ(positions, 3);
+    EXPECT_EQ(count_results(out), 0);
+    ASSERT_TRUE(input_pending());
+    const EventQueue::Taken taken = events().wait(EventQueue::REPORT_OR_INPUT);
+    ASSERT_TRUE(taken.input.has_value());
+    EXPECT_EQ(taken.input->line, "quit");
+    EXPECT_FALSE(input_pending());
 }
-#endif
 
 }  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "board/move.hpp"
+
+// Centipawns from the side to move's point of view, held in 16 bits.
+using Score = std::int16_t;
+
+// One finished iteration of the search: what the thinking lines show.
+struct IterationReport {
+    int depth = 0;
+    Score score = 0;
+    std::uint64_t nodes = 0;       // node-search nodes of this iteration
+    std::uint64_t qnodes = 0;      // quiescence nodes of this iteration
+    std::uint64_t elapsed_ms = 0;  // since this iteration began
+    MoveList pv;
+};
+
+// The counters of one search, for its statistics block.
+struct SearchStatistics {
+    std::uint64_t pv_hist[10] = {};
+    std::uint64_t qpv_hist[10] = {};
+    std::uint64_t table_hits = 0, table_misses = 0, table_stores = 0, table_overwrites = 0;
+    // The pawn cache counts every evaluation since its searcher was made.
+    std::uint64_t pawn_hits = 0, pawn_misses = 0, pawn_stores = 0, pawn_overwrites = 0;
+    std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
+                  lmr_count = 0;
+    // Nodes and milliseconds summed over the iterations, the interrupted
+    // one included.
+    std::uint64_t total_nodes = 0;
+    std::uint64_t total_ms = 0;
+};
+
+// How a search ended: the move to play (NULL_MOVE only without a legal
+// move), the move it expects in reply, the line and its score.
+struct SearchResult {
+    Move best = NULL_MOVE;
+    Move ponder = NULL_MOVE;
+    Score score = 0;
+    int depth = 0;  // of the last accepted iteration
+    MoveList pv;
+    bool stopped = false;  // ended by a stop request
+    SearchStatistics statistics;
+};
+
+// Where a search reports. Both are called on the searching thread, in order:
+// one iteration_done per accepted iteration, then search_done once. Either
+// may be empty.
+struct SearchListener {
+    std::function<void(const IterationReport&)> iteration_done;
+    std::function<void(const SearchResult&)> search_done;
+};

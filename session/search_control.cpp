@@ -1,0 +1,329 @@
+#include "session/search_control.hpp"
+
+#include <cassert>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "board/apply.hpp"
+#include "movegen/genmoves.hpp"
+#include "notation/notation.hpp"
+#include "search/search_thread.hpp"
+#include "session/commands.hpp"
+#include "session/session.hpp"
+#include "session/uci.hpp"
+#include "util/platform.hpp"
+#include "util/text_error.hpp"
+
+namespace {
+
+// How often the loop looks again when bytes wait in standard input that the
+// reader has not yet turned into a line.
+constexpr int UNREAD_INPUT_RECHECK_MS = 10;
+
+enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND };
+
+struct ActiveSearch {
+    int id = 0;
+    Purpose purpose = Purpose::COMMAND;
+    Board root;
+    bool play_move = true;  // cleared when the search is abandoned
+    std::uint64_t started_ms = 0;
+    int root_moves = 0;
+    bool has_line = false;
+    MoveList line;  // the latest accepted iteration's PV
+};
+
+// The last finished search's line, for hints.
+struct LastLine {
+    bool known = false;
+    Board root;
+    MoveList pv;
+};
+
+struct Control {
+    EventQueue* queue = new EventQueue;  // never freed: the reader may outlive main
+    SearchThread thread;
+    std::optional<ActiveSearch> active;
+    int last_id = 0;
+    bool reading = false;
+    bool analysis_done = false;  // the analysis of this position ran to its end
+    std::uint64_t time_used_before_pause = 0;
+    std::vector<std::string> after_move;
+    LastLine last;
+};
+
+Control& control() {
+    static Control instance;
+    return instance;
+}
+
+bool engine_on_move() {
+    const Session& s = session();
+    return s.engine_running && s.board.side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
+}
+
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
+    Control& c = control();
+    Session& s = session();
+    ActiveSearch search;
+    search.id = ++c.last_id;
+    search.purpose = purpose;
+    search.root = root;
+    search.started_ms = now_ms();
+    search.root_moves = count_legal_moves(root);
+    c.active = search;
+    if (s.post && search.root_moves > 0) std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
+    EventQueue* queue = c.queue;
+    const int id = search.id;
+    SearchListener listener;
+    listener.iteration_done = [queue, id](const IterationReport& report) {
+        ReportEvent event;
+        event.search = id;
+        event.iteration = report;
+        queue->put_report(std::move(event));
+    };
+    listener.search_done = [queue, id](const SearchResult& result) {
+        ReportEvent event;
+        event.search = id;
+        event.done = true;
+        event.result = result;
+        queue->put_report(std::move(event));
+    };
+    c.thread.start(s.searcher, root, s.repetitions, limits, std::move(listener));
+}
+
+// The engine's own move: charge the clock, play, record, announce.
+void play_engine_move(const SearchResult& result, std::uint64_t elapsed) {
+    Session& s = session();
+    const Move m = result.best;
+    assert(m != NULL_MOVE);
+    s.time_control.charge(elapsed);
+    const bool applied = apply(s.board, m);
+    assert(applied);
+    (void)applied;
+    s.repetitions.record_position(s.board);
+    std::printf("move %s\n", to_coordinate(m).c_str());
+    const GameStatus status = game_status();
+    if (status != GAME_IN_PROGRESS) report_result(status);
+}
+
+void run_lines_after_move() {
+    std::vector<std::string> lines;
+    lines.swap(control().after_move);
+    for (const std::string& line : lines) dispatch_command(line);
+}
+
+void finish_search(const SearchResult& result) {
+    Control& c = control();
+    Session& s = session();
+    c.thread.wait();
+    const ActiveSearch search = *c.active;
+    c.active.reset();
+    if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
+    if (!result.pv.empty()) c.last = {true, search.root, result.pv};
+    if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
+    if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
+        const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
+        c.time_used_before_pause = 0;
+        play_engine_move(result, elapsed);
+    }
+    run_lines_after_move();
+}
+
+// Shows a report of the running search; reports of a search that has
+// already been finished are dropped.
+void handle_report(const ReportEvent& event) {
+    Control& c = control();
+    if (!c.active || event.search != c.active->id) return;
+    if (event.done) {
+        finish_search(event.result);
+        return;
+    }
+    c.active->has_line = true;
+    c.active->line = event.iteration.pv;
+    const Session& s = session();
+    if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
+}
+
+// Runs one line; a text error from a reader ends the command, not the session.
+bool dispatch_guarded(const std::string& line) {
+    try {
+        return dispatch_command(line);
+    } catch (const TextError& error) {
+        std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
+        return true;
+    }
+}
+
+bool runs_at_once(const std::string& line) {
+    const Tokens tokens = tokenize(line);
+    if (tokens.empty()) return true;
+    const CommandEntry* entry = find_command(tokens[0]);
+    return entry && entry->during_search == RUNS_AT_ONCE;
+}
+
+}  // namespace
+
+EventQueue& events() { return *control().queue; }
+
+void start_reading_input() {
+    Control& c = control();
+    if (c.reading) return;
+    c.reading = true;
+    start_input_reader(*c.queue);
+}
+
+bool input_pending() { return events().input_waiting(); }
+
+void begin_long_command() { events().arm_interrupt(); }
+
+bool interrupted_by_input() { return events().interrupted(); }
+
+bool searching() { return control().active.has_value(); }
+
+bool move_owed() { return searching() && control().active->purpose == Purpose::GAME_MOVE; }
+
+bool run_line(const std::string& line) {
+    // A UCI line decides for itself what it does to a running search.
+    if (session().uci_mode) return dispatch_uci_command(line);
+    if (searching() && !runs_at_once(line)) abandon_search();
+    if (!runs_at_once(line)) control().analysis_done = false;
+    if (!dispatch_guarded(line)) return false;
+    print_prompt();
+    return true;
+}
+
+void think_when_due() {
+    Control& c = control();
+    Session& s = session();
+    if (c.active || s.paused || input_pending()) return;
+    if (c.reading && input_bytes_waiting()) return;
+    if (s.analyzing) {
+        if (c.analysis_done || count_legal_moves(s.board) == 0) return;
+        SearchLimits limits;
+        limits.infinite = true;
+        start_search(Purpose::ANALYSIS, s.board, limits);
+    } else if (engine_on_move()) {
+        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
+        limits.time_ms -= std::int64_t(c.time_used_before_pause);
+        start_search(Purpose::GAME_MOVE, s.board, limits);
+    }
+}
+
+bool handle_next_event() {
+    Control& c = control();
+    const bool unread = c.reading && !c.active && !input_pending() && input_bytes_waiting();
+    EventQueue::Taken taken = events().wait(EventQueue::REPORT_OR_INPUT, unread ? UNREAD_INPUT_RECHECK_MS : -1);
+    if (taken.report) {
+        handle_report(*taken.report);
+        return true;
+    }
+    if (!taken.input) return true;
+    if (taken.input->ended) {
+        abandon_search();
+        return false;
+    }
+    return run_line(taken.input->line);
+}
+
+void abandon_search() {
+    Control& c = control();
+    if (!c.active) return;
+    c.active->play_move = false;
+    c.time_used_before_pause = 0;
+    c.thread.stop();
+    while (c.active) {
+        EventQueue::Taken taken = events().wait(EventQueue::REPORT);
+        if (taken.report) handle_report(*taken.report);
+    }
+}
+
+void move_now() {
+    Control& c = control();
+    if (c.active && c.active->purpose == Purpose::GAME_MOVE) c.thread.stop();
+}
+
+void pause_thinking() {
+    Control& c = control();
+    Session& s = session();
+    if (s.paused) return;
+    s.paused = true;
+    if (!c.active) return;
+    const std::uint64_t used =
+        c.active->purpose == Purpose::GAME_MOVE ? c.time_used_before_pause + now_ms() - c.active->started_ms : 0;
+    abandon_search();
+    c.time_used_before_pause = used;
+}
+
+void resume_thinking() { session().paused = false; }
+
+void stop_analysing() {
+    abandon_search();
+    session().analyzing = false;
+}
+
+Move hint_move() {
+    const Control& c = control();
+    const Board& now = session().board;
+    auto suggestion = [&now](const Board& root, const MoveList& pv) {
+        if (pv.empty()) return NULL_MOVE;
+        if (root.hash == now.hash) return pv.at(0);
+        Board after = root;
+        if (pv.count >= 2 && apply(after, pv.at(0)) && after.hash == now.hash) return pv.at(1);
+        return NULL_MOVE;
+    };
+    if (c.active && c.active->has_line) {
+        const Move m = suggestion(c.active->root, c.active->line);
+        if (m != NULL_MOVE) return m;
+    }
+    return c.last.known ? suggestion(c.last.root, c.last.pv) : NULL_MOVE;
+}
+
+// stat01: centiseconds, nodes, the iteration's depth, the root moves still
+// to begin at that depth, all legal root moves, and the one being searched.
+std::string search_status_line() {
+    const Control& c = control();
+    if (!c.active) return {};
+    const Searcher::Progress p = session().searcher.progress();
+    const std::uint64_t centiseconds = (now_ms() - c.active->started_ms) / 10;
+    const int left = std::max(0, c.active->root_moves - p.root_moves_begun);
+    std::ostringstream line;
+    line << "stat01: " << centiseconds << ' ' << p.nodes << ' ' << p.depth << ' ' << left << ' '
+         << c.active->root_moves;
+    if (p.root_move != NULL_MOVE) line << ' ' << to_san(c.active->root, p.root_move);
+    return line.str();
+}
+
+void run_after_move(const std::string& line) { control().after_move.push_back(line); }
+
+SearchResult search_in_command(const Board& root, const SearchLimits& limits) {
+    Control& c = control();
+    start_search(Purpose::COMMAND, root, limits);
+    const int id = c.active->id;
+    bool stop_sent = false;
+    for (;;) {
+        EventQueue::Taken taken = events().wait(stop_sent ? EventQueue::REPORT : EventQueue::REPORT_OR_INTERRUPT);
+        if (!taken.report) {
+            if (!stop_sent) c.thread.stop();
+            stop_sent = true;
+            continue;
+        }
+        const bool ends = taken.report->done && taken.report->search == id;
+        if (ends) {
+            SearchResult result = taken.report->result;
+            handle_report(*taken.report);
+            return result;
+        }
+        handle_report(*taken.report);
+    }
+}
+
+SearchLimits limits_from(const TimeControl& tc, int max_depth) {
+    SearchLimits limits;
+    limits.time_ms = tc.allotment();
+    limits.depth = max_depth;
+    if (tc.fixed_depth > 0 && tc.fixed_depth < max_depth) limits.depth = tc.fixed_depth;
+    return limits;
+}
