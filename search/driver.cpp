@@ -25,21 +25,28 @@ Move Searcher::first_legal_move(const Board& b) {
     generate_moves(b, list);
     order_moves(b, list);
     for (Move m : list) {
+        if (!root_move_allowed(m)) continue;
         Board copy = b;
         if (apply(copy, m)) return m;
     }
     return NULL_MOVE;
 }
 
-void Searcher::report_iteration(int depth, Score score, const MoveList& pv) {
+void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
     if (!listener || !listener->iteration_done) return;
     IterationReport report;
     report.depth = depth;
     report.score = score;
     report.nodes = nodes;
     report.qnodes = qnodes;
-    report.elapsed_ms = now_ms() - iteration_start;
+    const std::uint64_t now = now_ms();
+    report.elapsed_ms = now - iteration_start;
     report.pv = pv;
+    report.total_nodes = completed_nodes;
+    report.total_ms = now - search_start;
+    report.seldepth = seldepth;
+    report.hashfull = trans_table.permille_used();
+    report.partial = partial;
     listener->iteration_done(report);
 }
 
@@ -81,6 +88,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     completed_nodes = 0;
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
+    search_start = now_ms();
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
@@ -97,6 +105,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         iteration_start = now_ms();
         root_best = NULL_MOVE;
         root_best_score = 0;
+        seldepth = 0;
         progress_depth.store(d, std::memory_order_relaxed);
         progress_root_moves.store(0, std::memory_order_relaxed);
 
@@ -127,7 +136,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(d, v, pv);
+            report_iteration(d, v, pv, true);
             break;
         }
 
@@ -154,7 +163,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         pv = iteration_pv;
         accepted_depth = d;
-        report_iteration(d, v, pv);
+        report_iteration(d, v, pv, false);
         prev = v;
     }
     if (pv.empty()) {

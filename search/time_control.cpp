@@ -20,8 +20,7 @@ void TimeControl::set_level(std::int32_t moves, std::int32_t time_ms, std::int32
     increment_ms = -1;
 }
 
-void TimeControl::set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move,
-                                      std::int32_t moves_to_go) {
+void TimeControl::set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move, std::int32_t moves_to_go) {
     mode = increment_per_move > 0 ? ICS : CONVENTIONAL;
     fixed_time = -1;
     moves_ptc = -1;

@@ -26,8 +26,8 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
 int TransTable::permille_used() const {
     constexpr int SAMPLE = 1000;
     static_assert(SIZE >= SAMPLE);
-    return int(std::count_if(entries.get(), entries.get() + SAMPLE,
-                             [](const TransEntry& e) { return e.bound != NO_ENTRY; }));
+    return int(
+        std::count_if(entries.get(), entries.get() + SAMPLE, [](const TransEntry& e) { return e.bound != NO_ENTRY; }));
 }
 
 void TransTable::clear() {

@@ -48,7 +48,6 @@ class TransTable {
     // slots that hold an entry.
     int permille_used() const;
 
-
     TransEntry& slot_of(std::uint64_t key) { return entries[key & (SIZE - 1)]; }
 
     // Starts loading the slot of a key the search will probe soon.
