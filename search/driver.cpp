@@ -185,6 +185,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;
+        result.elapsed_ms = now_ms() - search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
         if (result.pv.count >= 2) result.ponder = result.pv.at(1);
     }

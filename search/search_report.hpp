@@ -50,7 +50,8 @@ struct SearchResult {
     Score score = 0;
     int depth = 0;  // of the last accepted iteration
     MoveList pv;
-    bool stopped = false;  // ended by a stop request
+    bool stopped = false;          // ended by a stop request
+    std::uint64_t elapsed_ms = 0;  // from the search's start to its end
     SearchStatistics statistics;
 };
 

@@ -22,7 +22,9 @@ namespace {
 // reader has not yet turned into a line.
 constexpr int UNREAD_INPUT_RECHECK_MS = 10;
 
-enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND };
+// A game move, an analysis, a long command's search, or a search a UCI
+// interface asked for (its reports are the UCI face's to show).
+enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND, INTERFACE };
 
 struct ActiveSearch {
     int id = 0;
@@ -74,7 +76,8 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
     search.started_ms = now_ms();
     search.root_moves = count_legal_moves(root);
     c.active = search;
-    if (s.post && search.root_moves > 0) std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
+    if (s.post && search.root_moves > 0 && purpose != Purpose::INTERFACE)
+        std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
     EventQueue* queue = c.queue;
     const int id = search.id;
     SearchListener listener;
@@ -121,6 +124,10 @@ void finish_search(const SearchResult& result) {
     c.thread.wait();
     const ActiveSearch search = *c.active;
     c.active.reset();
+    if (search.purpose == Purpose::INTERFACE) {
+        if (search.play_move) uci_search_done(search.root, result);
+        return;
+    }
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
     if (!result.pv.empty()) c.last = {true, search.root, result.pv};
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
@@ -143,6 +150,10 @@ void handle_report(const ReportEvent& event) {
     }
     c.active->has_line = true;
     c.active->line = event.iteration.pv;
+    if (c.active->purpose == Purpose::INTERFACE) {
+        uci_iteration_done(event.iteration);
+        return;
+    }
     const Session& s = session();
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
 }
@@ -233,11 +244,29 @@ void abandon_search() {
     if (!c.active) return;
     c.active->play_move = false;
     c.time_used_before_pause = 0;
+    conclude_search();
+}
+
+void start_interface_search(const Board& root, const SearchLimits& limits) {
+    start_search(Purpose::INTERFACE, root, limits);
+}
+
+void stop_search() {
+    if (control().active) control().thread.stop();
+}
+
+void conclude_search() {
+    Control& c = control();
+    if (!c.active) return;
     c.thread.stop();
     while (c.active) {
         EventQueue::Taken taken = events().wait(EventQueue::REPORT);
         if (taken.report) handle_report(*taken.report);
     }
+}
+
+void give_search_deadline(std::int64_t ms) {
+    if (control().active) session().searcher.set_deadline_from_now(ms);
 }
 
 void move_now() {
