@@ -1,7 +1,10 @@
 // The tokenizer and dispatcher on arbitrary input with a fresh session: the
 // input is cut into lines as the session loop cuts standard input, and each
-// line runs as one command. Commands that block, run searches or touch
-// files are left out. After every command the board is sound; a refused
+// line runs as one command. Whenever the engine would think (on its move, or
+// analysing) its search is started first, so that the line arrives during
+// it, as in the session loop; the search is stopped before the checks.
+// Commands that block, run searches of their own or touch files are left
+// out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
 // it was; a command that is no move or set-up leaves the board alone; a move
 // changes the board as that move does.
@@ -18,6 +21,7 @@
 #include "fuzz/fuzz_checks.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
+#include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
 
@@ -64,6 +68,7 @@ bool is_refusal(const std::string& output) {
 // A new game as NEW makes it, in a session back in console mode with the
 // engine stopped.
 void fresh_session() {
+    abandon_search();
     Session& s = session();
     cmd_new(tokenize("new"));
     s.engine_running = false;
@@ -77,7 +82,7 @@ void fresh_session() {
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
-         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "ANALYZE", "HINT"})
+         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
     return false;
@@ -115,7 +120,7 @@ bool same_session(const Snapshot& a, const Snapshot& b) {
 }
 
 // Runs one line; false when it was QUIT.
-bool run_line(std::string_view line) {
+bool fuzz_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
     const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
@@ -123,11 +128,14 @@ bool run_line(std::string_view line) {
     const Snapshot before = snapshot();
     clear_output();
     bool go_on = true, threw = false;
+    think_when_due();
+    make_way_for(std::string(line));
     try {
         go_on = dispatch_command(line);
     } catch (const TextError&) {
         threw = true;
     }
+    abandon_search();
     const Snapshot after = snapshot();
     const Board& b = after.board;
     check_board(b);
@@ -169,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view line = input.substr(0, end);
         input.remove_prefix(end < input.size() && input[end] == '\n' ? end + 1 : end);
         line = line.substr(0, line.find('\0'));  // the loop reads a C string
-        if (!run_line(line)) break;
+        if (!fuzz_line(line)) break;
     }
     return 0;
 }

@@ -14,7 +14,9 @@ ctest --preset release
 # The Windows programs, cross-built and tested under wine.
 bash scripts/test_windows.sh
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# a short run of every fuzz target (about twenty seconds each).
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer and
+# under ThreadSanitizer, then a short run of every fuzz target (about twenty
+# seconds each).
 bash scripts/sanitize.sh
+bash scripts/tsan.sh
 bash scripts/fuzz.sh

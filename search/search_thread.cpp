@@ -24,6 +24,10 @@ void SearchThread::stop() {
     if (busy()) searcher->stop();
 }
 
+// The stop request is taken back once the search is over, so that it cannot
+// cut short a later search of the same Searcher run another way.
 void SearchThread::wait() {
-    if (worker.joinable()) worker.join();
+    if (!worker.joinable()) return;
+    worker.join();
+    searcher->clear_stop();
 }

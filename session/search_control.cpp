@@ -196,11 +196,16 @@ bool searching() { return control().active.has_value(); }
 
 bool move_owed() { return searching() && control().active->purpose == Purpose::GAME_MOVE; }
 
+void make_way_for(const std::string& line) {
+    if (runs_at_once(line)) return;
+    abandon_search();
+    control().analysis_done = false;
+}
+
 bool run_line(const std::string& line) {
     // A UCI line decides for itself what it does to a running search.
     if (session().uci_mode) return dispatch_uci_command(line);
-    if (searching() && !runs_at_once(line)) abandon_search();
-    if (!runs_at_once(line)) control().analysis_done = false;
+    make_way_for(line);
     if (!dispatch_guarded(line)) return false;
     print_prompt();
     return true;

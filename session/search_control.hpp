@@ -35,6 +35,10 @@ bool interrupted_by_input();
 // prompt. False when the session is to end (QUIT).
 bool run_line(const std::string& line);
 
+// The first step of run_line: stops the search unless line's command runs
+// at once beside it.
+void make_way_for(const std::string& line);
+
 // Starts the engine's search when one is due: running and on move in a game
 // in progress, or analysing; not paused; no search running; no command line
 // waiting (a waiting command runs first, as it would have before the search).
