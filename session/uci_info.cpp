@@ -53,10 +53,14 @@ std::string uci_result_lines(const Board& root, const SearchResult& result, cons
         const bool mated = in_check(root, root.side_to_move());
         return std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") + "\nbestmove 0000\n";
     }
+    // The totals again when the search went on after its last line.
     const SearchStatistics& s = result.statistics;
-    std::string lines = figures(result.depth, last.seldepth, result.score, last.partial && result.depth == last.depth,
-                                s.total_nodes, result.elapsed_ms, last.hashfull) +
-                        pv_text(result.pv) + "\nbestmove " + uci_move(result.best);
+    std::string lines;
+    if (last.depth == 0 || s.total_nodes != last.total_nodes)
+        lines = figures(result.depth, last.seldepth, result.score, last.partial && result.depth == last.depth,
+                        s.total_nodes, result.elapsed_ms, last.hashfull) +
+                pv_text(result.pv) + '\n';
+    lines += "bestmove " + uci_move(result.best);
     Board after = root;
     apply(after, result.best);
     if (result.ponder != NULL_MOVE && find_generated_move(after, result.ponder, true))

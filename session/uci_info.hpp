@@ -16,7 +16,8 @@ std::string uci_score(int score);
 // The info line of a finished iteration, with the search's totals so far.
 std::string uci_info_line(const IterationReport& report);
 
-// The lines that end a search of root: an info line with its totals (last is
-// its last iteration's report, for the figures the result does not carry),
-// then "bestmove", with the reply it expects when that is legal.
+// The lines that end a search of root: an info line with its totals when it
+// searched on after its last iteration's line (last, which also gives the
+// figures the result does not carry), then "bestmove", with the reply it
+// expects when that is legal.
 std::string uci_result_lines(const Board& root, const SearchResult& result, const IterationReport& last);

@@ -308,15 +308,17 @@ def go_infinite_stop(engine, _):
     started = time.monotonic()
     engine.send("isready")
     engine.expect("readyok", STOP_LATENCY, "readyok during a search")
-    engine.quiet(0.3, r"bestmove.*")
     ready = time.monotonic() - started
+    engine.quiet(0.3, r"bestmove.*")
+    started = time.monotonic()
     engine.send("stop")
     line, before = engine.expect(r"bestmove .*", STOP_LATENCY, "bestmove within the stop latency")
+    stopped = time.monotonic() - started
     infos = [info_fields(l) for l in engine.seen if l.startswith("info ")]
     best = line.split()[1]
     check_search_output(infos, best)
     check_legal(engine, "startpos moves e2e4 c7c5", best)
-    print(f"  readyok during the search after {ready * 1000:.0f} ms")
+    print(f"  readyok during the search after {ready * 1000:.1f} ms, bestmove {stopped * 1000:.1f} ms after stop")
 
 
 def go_ponder_hit(engine, _):
