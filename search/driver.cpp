@@ -18,6 +18,25 @@ bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
 }  // namespace
 
+// The reply the table holds for the position after m, when the line ends at
+// m (a table hit cut it short): the move to ponder on. Read after the
+// search's figures are taken, so they stay as they were.
+Move Searcher::expected_reply(const Board& b, Move m) {
+    if (m == NULL_MOVE) return NULL_MOVE;
+    Board after = b;
+    apply(after, m);
+    const TransTable::Probe probe = trans_table.probe(after.hash);
+    if (!probe.hit || probe.slot->move == NULL_MOVE) return NULL_MOVE;
+    const TransEntry& entry = *probe.slot;
+    MoveList list;
+    generate_moves(after, list);
+    for (Move reply : list) {
+        Board copy = after;
+        if (reply == entry.move && apply(copy, reply)) return reply;
+    }
+    return NULL_MOVE;
+}
+
 // The first legal move in the order the search would try it; the move of
 // last resort when the clock runs out before any move was scored.
 Move Searcher::first_legal_move(const Board& b) {
@@ -100,6 +119,12 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
+        // Iterations of a few nodes never reach a clock check: the clock
+        // is read between them too, so a spent allotment starts no other.
+        if (d > 1) {
+            check_time();
+            if (aborted) break;
+        }
         MoveList iteration_pv;
         nodes = qnodes = 0;
         iteration_start = now_ms();
@@ -187,7 +212,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.depth = accepted_depth;
         result.elapsed_ms = now_ms() - search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
-        if (result.pv.count >= 2) result.ponder = result.pv.at(1);
+        result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);
     }
     if (listener->search_done) listener->search_done(result);
     listener = nullptr;

@@ -139,6 +139,7 @@ class Searcher {
 
   private:
     Move first_legal_move(const Board& b);
+    Move expected_reply(const Board& b, Move m);
     void clear_statistics();
     void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
     bool root_move_allowed(Move m) const;

@@ -54,6 +54,8 @@ bool cmd_xboard(const Tokens& t);
 bool cmd_protover(const Tokens& t);
 bool cmd_ping(const Tokens& t);
 bool cmd_ignored(const Tokens& t);
+bool cmd_hard(const Tokens& t);
+bool cmd_easy(const Tokens& t);
 bool cmd_move_now(const Tokens& t);
 bool cmd_status(const Tokens& t);
 bool cmd_analyze(const Tokens& t);

@@ -22,9 +22,10 @@ namespace {
 // reader has not yet turned into a line.
 constexpr int UNREAD_INPUT_RECHECK_MS = 10;
 
-// A game move, an analysis, a long command's search, or a search a UCI
-// interface asked for (its reports are the UCI face's to show).
-enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND, INTERFACE };
+// A game move, an analysis, a long command's search, a search a UCI
+// interface asked for (its reports are the UCI face's to show), or a search
+// on the opponent's time of the reply the engine expects.
+enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND, INTERFACE, PONDER };
 
 struct ActiveSearch {
     int id = 0;
@@ -54,6 +55,12 @@ struct Control {
     std::uint64_t time_used_before_pause = 0;
     std::vector<std::string> after_move;
     LastLine last;
+    // Pondering: the reply the engine expects to its last move, in the
+    // position that move made; and a ponder search that ended before the
+    // reply came, with the position it searched.
+    Move expected_reply = NULL_MOVE;
+    std::uint64_t expected_in = 0;
+    std::optional<std::pair<Board, SearchResult>> pondered;
 };
 
 Control& control() {
@@ -66,7 +73,7 @@ bool engine_on_move() {
     return s.engine_running && s.board.side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
-void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits, const RepetitionTable& history) {
     Control& c = control();
     Session& s = session();
     ActiveSearch search;
@@ -94,7 +101,11 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
         event.result = result;
         queue->put_report(std::move(event));
     };
-    c.thread.start(s.searcher, root, s.repetitions, limits, std::move(listener));
+    c.thread.start(s.searcher, root, history, limits, std::move(listener));
+}
+
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
+    start_search(purpose, root, limits, session().repetitions);
 }
 
 // The engine's own move: charge the clock, play, record, announce.
@@ -110,6 +121,8 @@ void play_engine_move(const SearchResult& result, std::uint64_t elapsed) {
     std::printf("move %s\n", to_coordinate(m).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
+    control().expected_reply = result.ponder;
+    control().expected_in = s.board.hash;
 }
 
 void run_lines_after_move() {
@@ -129,8 +142,14 @@ void finish_search(const SearchResult& result) {
         return;
     }
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    if (!result.pv.empty()) c.last = {true, search.root, result.pv};
+    // The line hints come from: the engine's own searches, with the reply it
+    // expects even where the line stops at its move.
+    if (!result.pv.empty() && search.purpose != Purpose::PONDER) {
+        c.last = {true, search.root, result.pv};
+        if (c.last.pv.count == 1 && result.ponder != NULL_MOVE) c.last.pv.push(result.ponder);
+    }
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
+    if (search.purpose == Purpose::PONDER && search.play_move) c.pondered.emplace(search.root, result);
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
         c.time_used_before_pause = 0;
@@ -158,6 +177,32 @@ void handle_report(const ReportEvent& event) {
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
 }
 
+// The engine has moved and expects a reply: with pondering on it thinks on
+// the opponent's time, once per move, on the position that reply makes.
+bool pondering_due() {
+    const Control& c = control();
+    const Session& s = session();
+    return s.ponder && s.engine_running && c.expected_reply != NULL_MOVE && s.board.hash == c.expected_in &&
+           s.board.side_to_move() != s.engine_color && game_status() == GAME_IN_PROGRESS;
+}
+
+void start_pondering() {
+    Control& c = control();
+    const Session& s = session();
+    const Move reply = c.expected_reply;
+    c.expected_reply = NULL_MOVE;
+    Board root = s.board;
+    if (!find_generated_move(root, reply, true) || !apply(root, reply)) return;
+    RepetitionTable history = s.repetitions;
+    history.record_position(root);
+    if (count_legal_moves(root) == 0 || history.is_rule_draw(root)) return;
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.ponder = true;
+    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
+    start_search(Purpose::PONDER, root, limits, history);
+}
+
 // Runs one line; a text error from a reader ends the command, not the session.
 bool dispatch_guarded(const std::string& line) {
     try {
@@ -173,6 +218,45 @@ bool runs_at_once(const std::string& line) {
     if (tokens.empty()) return true;
     const CommandEntry* entry = find_command(tokens[0]);
     return entry && entry->during_search == RUNS_AT_ONCE;
+}
+
+// The opponent's move as a line: MOVE or USERMOVE with a legal move that
+// leads to position expected.
+bool is_move_to(const std::string& line, const Board& expected) {
+    const Tokens t = tokenize(line);
+    if (t.size() < 2 || (to_upper(t[0]) != "USERMOVE" && to_upper(t[0]) != "MOVE")) return false;
+    const std::optional<Move> m = legal_move_from_coordinate(session().board, t[1]);
+    if (!m) return false;
+    Board after = session().board;
+    apply(after, *m);
+    return after.hash == expected.hash;
+}
+
+// The opponent played the reply the engine pondered on: the move is played
+// and the ponder search goes on as the engine's own, its clock starting now;
+// a ponder search already over gives its move at once.
+bool answer_from_ponder(const std::string& line) {
+    Control& c = control();
+    const bool pondering = c.active && c.active->purpose == Purpose::PONDER;
+    if (!pondering && !c.pondered) return false;
+    if (!is_move_to(line, pondering ? c.active->root : c.pondered->first)) return false;
+    dispatch_guarded(line);
+    if (!engine_on_move()) {
+        abandon_search();
+        c.pondered.reset();
+        return true;
+    }
+    if (pondering) {
+        c.active->purpose = Purpose::GAME_MOVE;
+        c.active->started_ms = now_ms();
+        session().searcher.set_deadline_from_now(limits_from(session().time_control, MAX_SEARCH_DEPTH).time_ms);
+    } else {
+        const SearchResult result = c.pondered->second;
+        c.pondered.reset();
+        play_engine_move(result, 0);
+        run_lines_after_move();
+    }
+    return true;
 }
 
 }  // namespace
@@ -198,6 +282,7 @@ bool move_owed() { return searching() && control().active->purpose == Purpose::G
 
 void make_way_for(const std::string& line) {
     if (runs_at_once(line)) return;
+    control().pondered.reset();
     abandon_search();
     control().analysis_done = false;
 }
@@ -205,6 +290,10 @@ void make_way_for(const std::string& line) {
 bool run_line(const std::string& line) {
     // A UCI line decides for itself what it does to a running search.
     if (session().uci_mode) return dispatch_uci_command(line);
+    if (answer_from_ponder(line)) {
+        print_prompt();
+        return true;
+    }
     make_way_for(line);
     if (!dispatch_guarded(line)) return false;
     print_prompt();
@@ -225,6 +314,8 @@ void think_when_due() {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
         limits.time_ms -= std::int64_t(c.time_used_before_pause);
         start_search(Purpose::GAME_MOVE, s.board, limits);
+    } else if (pondering_due()) {
+        start_pondering();
     }
 }
 
@@ -268,6 +359,12 @@ void conclude_search() {
         EventQueue::Taken taken = events().wait(EventQueue::REPORT);
         if (taken.report) handle_report(*taken.report);
     }
+}
+
+void stop_pondering() {
+    Control& c = control();
+    if (c.active && c.active->purpose == Purpose::PONDER) abandon_search();
+    c.pondered.reset();
 }
 
 void give_search_deadline(std::int64_t ms) {

@@ -70,6 +70,9 @@ void stop_search();
 // game search plays its move, a UCI search announces it).
 void conclude_search();
 
+// Pondering is switched off: a ponder search ends, its move unplayed.
+void stop_pondering();
+
 // Gives the running search a deadline ms from now (a ponder search whose
 // expected move was played).
 void give_search_deadline(std::int64_t ms);

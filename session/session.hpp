@@ -30,6 +30,7 @@ struct Session {
     bool post = true;        // thinking lines and statistics are shown
     bool analyzing = false;  // xboard's analyze mode: think, never move
     bool paused = false;     // no thinking until resume
+    bool ponder = false;     // think on the opponent's time (xboard's hard)
     std::string prompt = "> ";
     std::string program_name;
 };

@@ -418,6 +418,7 @@ def clock_game(engine, _):
     with the clocks kept as an interface keeps them."""
     clocks, increment = [1000.0, 1000.0], 10
     moves = []
+    worst = (0, 0, 0)
     engine.send("ucinewgame")
     for ply in range(300):
         side = ply % 2
@@ -427,15 +428,17 @@ def clock_game(engine, _):
             engine, f"go wtime {clocks[0]:.0f} btime {clocks[1]:.0f} winc {increment} binc {increment}", 10)
         if any("string" in f for f in infos):
             raise Failure(f"ply {ply}: {infos}")
+        worst = max(worst, (elapsed * 1000, clocks[side], ply))
         clocks[side] -= elapsed * 1000
         if clocks[side] < 0:
-            raise Failure(f"ply {ply}: the flag fell ({clocks[side]:.0f} ms)")
+            raise Failure(f"ply {ply}: the flag fell ({clocks[side]:.0f} ms); slowest move {worst}")
         clocks[side] += increment
         if best == "0000":
             break
         moves.append(best)
     check_legal(engine, "startpos" + (" moves " + " ".join(moves[:-1]) if len(moves) > 1 else ""), moves[-1])
-    print(f"  {len(moves)} plies; clocks at the end {clocks[0]:.0f} ms and {clocks[1]:.0f} ms")
+    print(f"  {len(moves)} plies; clocks at the end {clocks[0]:.0f} ms and {clocks[1]:.0f} ms;"
+          f" slowest move {worst[0]:.0f} ms with {worst[1]:.0f} ms on the clock (ply {worst[2]})")
 
 
 def quit_during_search(engine, _):
