@@ -1,7 +1,7 @@
 #include "session/session.hpp"
 
-int main(int argc, char** argv) {
-    start_up(argc > 0 ? argv[0] : nullptr);
+int main() {
+    start_up();
     run_session();
     return 0;
 }

@@ -6,9 +6,9 @@
 
 #include "board/castling.hpp"
 #include "board/move.hpp"
+#include "board/piece_square_table.hpp"
 #include "board/tables.hpp"
 #include "board/types.hpp"
-#include "eval/piece_square_table.hpp"
 
 inline constexpr std::uint8_t castle_right_bit(int index) { return CASTLING_RIGHTS[index].right_flag; }
 

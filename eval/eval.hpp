@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "board/board.hpp"
+#include "board/piece_square_table.hpp"
 #include "eval/eval_state.hpp"
-#include "eval/piece_square_table.hpp"
 
 // The static evaluation of one position, in centipawns from the side to
 // move's point of view. An Eval is a copy of the position with a few piece

@@ -7,7 +7,9 @@
 // out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
 // it was; a command that is no move or set-up leaves the board alone; a move
-// changes the board as that move does.
+// changes the board as that move does; a take-back returns to the board and
+// repetition counts the game had that many moves before, and is refused only
+// when the game has fewer moves since its start.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_checks.hpp"
 #include "session/actions.hpp"
@@ -90,7 +93,7 @@ bool is_excluded(const Tokens& tokens) {
 }
 
 bool may_change_board(const std::string& name) {
-    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE"})
+    for (const char* changer : {"MOVE", "USERMOVE", "APPLY", "SETBOARD", "NEW", "BLACK", "WHITE", "UNDO", "REMOVE"})
         if (name == changer) return true;
     return false;
 }
@@ -106,7 +109,7 @@ struct Snapshot {
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.board, s.repetitions, s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+    return {s.game.board(), s.game.repetitions(), s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {
@@ -119,6 +122,13 @@ bool same_session(const Snapshot& a, const Snapshot& b) {
     return same_position(a.board, b.board) && a.rt == b.rt && same_time_control(a.time_control, b.time_control) &&
            a.engine_color == b.engine_color && a.engine_running == b.engine_running && a.xboard_mode == b.xboard_mode;
 }
+
+// The session before each move played since the game's start, kept here
+// apart from the game's own record.
+std::vector<Snapshot> before_moves;
+
+// How many moves a take-back command takes back, or 0 for other commands.
+std::size_t plies_taken_back(const std::string& name) { return name == "UNDO" ? 1 : name == "REMOVE" ? 2 : 0; }
 
 // Runs one line; false when it was QUIT.
 bool fuzz_line(std::string_view line) {
@@ -141,8 +151,10 @@ bool fuzz_line(std::string_view line) {
     const Board& b = after.board;
     check_board(b);
 
+    const std::size_t plies = plies_taken_back(name);
     if (threw || is_refusal(read_output())) {
         FUZZ_CHECK(same_session(before, after));
+        if (plies > 0) FUZZ_CHECK(before_moves.size() < plies);
         return go_on;
     }
     if (!may_change_board(name)) {
@@ -150,13 +162,21 @@ bool fuzz_line(std::string_view line) {
         return go_on;
     }
     if ((name == "MOVE" || name == "USERMOVE" || name == "APPLY") && !same_position(before.board, b)) {
-        const bool checked = name != "APPLY";
-        if (checked) {
-            check_move_effect(before.board, b, b.last_move);
-            FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
-        }
+        if (name != "APPLY") check_move_effect(before.board, b, b.last_move);
+        FUZZ_CHECK(after.rt.count(b) == before.rt.count(b) + 1);
         FUZZ_CHECK(b.side_to_move() == other(before.board.side_to_move()));
+        before_moves.push_back(before);
     }
+    if (plies > 0) {
+        FUZZ_CHECK(before_moves.size() >= plies);
+        before_moves.resize(before_moves.size() - plies + 1);
+        FUZZ_CHECK(same_position(before_moves.back().board, b) && before_moves.back().rt == after.rt);
+        before_moves.pop_back();
+    }
+    // A set-up position starts a game of its own.
+    if (name == "SETBOARD" || name == "NEW" ||
+        ((name == "WHITE" || name == "BLACK") && !same_position(before.board, b)))
+        before_moves.clear();
     if (name == "SETBOARD") check_fen_round_trip(b);
     return go_on;
 }
@@ -165,13 +185,17 @@ bool fuzz_line(std::string_view line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_init_tables();
-    start_up("tarvold");
-    capture_standard_output();
+    start_up();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Captured at the first input: libFuzzer's -close_fd_mask replaces
+    // standard output after initialising, and would hide every answer.
+    static const bool captured = (capture_standard_output(), true);
+    (void)captured;
     fresh_session();
+    before_moves.clear();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (!input.empty()) {
         const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});

@@ -5,7 +5,6 @@
 #include "board/apply.hpp"
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
-#include "notation/notation.hpp"
 
 namespace {
 
@@ -58,14 +57,14 @@ std::uint64_t perft(const Board& b, int depth, const std::atomic<bool>* stop) {
     return leaves;
 }
 
-void div(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop) {
+void div(const Board& b, int depth, const DivReport& report, const std::atomic<bool>* stop) {
     MoveList list;
     generate_moves(b, list);
     for (Move m : list) {
         if (is_raised(stop)) return;
         Board copy = b;
-        out << to_coordinate(m) << ' ';
-        if (apply(copy, m)) out << perft(copy, depth - 1, stop) << '\n';
+        const bool legal = apply(copy, m);
+        report(m, legal, legal ? perft(copy, depth - 1, stop) : 0);
     }
 }
 

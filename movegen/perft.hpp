@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
 #include "board/board.hpp"
@@ -14,11 +15,13 @@
 // The number of leaf positions of the legal-move tree, depth plies deep.
 std::uint64_t perft(const Board& b, int depth, const std::atomic<bool>* stop = nullptr);
 
-// For each root move in generation order: its coordinate text and a space;
-// for a legal move also its perft count to depth - 1 and a line end. A
-// refused move leaves its text on the line of the next one. A stop ends it
-// after the line it is on.
-void div(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop = nullptr);
+// Called for each root move in generation order: the move, whether it is
+// legal and, when it is, its perft count to depth - 1 (0 otherwise).
+using DivReport = std::function<void(Move m, bool legal, std::uint64_t leaves)>;
+
+// Perft split by root move, reported move by move as each count is done. A
+// stop ends it after the move it is on.
+void div(const Board& b, int depth, const DivReport& report, const std::atomic<bool>* stop = nullptr);
 
 // Compares the incremental hash with the one computed from scratch at every
 // node; each mismatch writes "FAIL at depth: " and the remaining depth.

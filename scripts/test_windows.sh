@@ -10,6 +10,13 @@ prefix="$PWD/build-windows/wineprefix"
 # At most the presets' eight jobs: the machine may be shared.
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 for target in x86_64 i686; do
+    # A build folder configured with the win32 thread model's compiler keeps
+    # it in its cache; start that folder afresh with the posix one.
+    cache="build-windows/$target/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*-posix$' "$cache" &&
+        command -v "$target-w64-mingw32-g++-posix" >/dev/null; then
+        rm -rf "build-windows/$target/CMakeCache.txt" "build-windows/$target/CMakeFiles"
+    fi
     cmake -S . -B "build-windows/$target" --toolchain "cmake/toolchains/mingw-w64-$target.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DTARVOLD_WINE_PREFIX="$prefix" >/dev/null
     cmake --build "build-windows/$target" -j "$jobs"

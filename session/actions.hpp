@@ -27,6 +27,8 @@ bool cmd_sd(const Tokens& t);
 bool cmd_setboard(const Tokens& t);
 bool cmd_st(const Tokens& t);
 bool cmd_time(const Tokens& t);
+bool cmd_undo(const Tokens& t);
+bool cmd_remove(const Tokens& t);
 // The debug command APPLY reads its move as MOVE does.
 bool cmd_apply(const Tokens& t);
 

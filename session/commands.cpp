@@ -1,17 +1,20 @@
 #include "session/commands.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 #include "session/actions.hpp"
 
 // User commands in alphabetical order, then the debug commands, the two
-// generators, the xboard protocol's commands and the switch to UCI. Row i
-// has code i. The last column says what a command does while the engine
-// searches: the few that only read, or only talk to the search, run at once;
-// every other one stops the search first.
+// generators and the xboard protocol's commands; rows added since (the
+// take-back and the switch to UCI) follow at the end. Row i has code i. The
+// last column says what a command does while the engine searches: the few
+// that only read, or only talk to the search, run at once; every other one
+// stops the search first.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black, STOPS_SEARCH},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp, STOPS_SEARCH},
@@ -68,7 +71,7 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {50, XBOARD_COMMAND, "RANDOM", "", "", cmd_ignored, STOPS_SEARCH},
     {51, XBOARD_COMMAND, "RATING", "", "", cmd_ignored, STOPS_SEARCH},
     {52, XBOARD_COMMAND, "REJECTED", "", "", cmd_ignored, STOPS_SEARCH},
-    {53, XBOARD_COMMAND, "REMOVE", "", "", cmd_ignored, STOPS_SEARCH},
+    {53, USER_COMMAND, "REMOVE", "", "Take back the last two moves.", cmd_remove, STOPS_SEARCH},
     {54, XBOARD_COMMAND, "RESULT", "", "", cmd_result, STOPS_SEARCH},
     {55, XBOARD_COMMAND, "RESUME", "", "", cmd_resume, RUNS_AT_ONCE},
     {56, XBOARD_COMMAND, "USERMOVE", "<move>", "Make a move.", cmd_move, STOPS_SEARCH},
@@ -77,7 +80,8 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {59, XBOARD_COMMAND, "?", "", "", cmd_move_now, RUNS_AT_ONCE},
     {60, XBOARD_COMMAND, ".", "", "", cmd_status, RUNS_AT_ONCE},
     {61, XBOARD_COMMAND, "EXIT", "", "", cmd_exit, STOPS_SEARCH},
-    {62, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci, STOPS_SEARCH},
+    {62, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo, STOPS_SEARCH},
+    {63, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci, STOPS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {
@@ -98,11 +102,14 @@ bool dispatch_command(std::string_view line) {
 }
 
 std::string help_text() {
+    std::vector<const CommandEntry*> listed;
+    for (const CommandEntry& entry : CommandTable)
+        if (entry.category == USER_COMMAND) listed.push_back(&entry);
+    std::sort(listed.begin(), listed.end(),
+              [](const CommandEntry* a, const CommandEntry* b) { return std::string_view(a->name) < b->name; });
     std::ostringstream text;
     text << std::left << std::setfill('.');
-    for (const CommandEntry& entry : CommandTable) {
-        if (entry.category != USER_COMMAND) continue;
-        text << std::setw(15) << entry.name << std::setw(10) << entry.help << '\n';
-    }
+    for (const CommandEntry* entry : listed)
+        text << std::setw(15) << entry->name << std::setw(10) << entry->help << '\n';
     return text.str();
 }

@@ -32,7 +32,7 @@ struct CommandEntry {
     DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 63;
+inline constexpr int COMMAND_COUNT = 64;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // The row of a command name (whole name, any case), or nullptr.
@@ -42,5 +42,5 @@ const CommandEntry* find_command(std::string_view name);
 // case) and runs the command. False means QUIT.
 bool dispatch_command(std::string_view line);
 
-// The help lines of the user commands.
+// The help lines of the user commands, in alphabetical order.
 std::string help_text();

@@ -5,13 +5,14 @@
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
 #include "movegen/perft.hpp"
+#include "notation/notation.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/platform.hpp"
 
 bool cmd_attacks(const Tokens&) {
-    const Board& b = session().board;
+    const Board& b = session().game.board();
     std::cerr << attack_map_text(attacks(b, other(b.side_to_move())));
     return true;
 }
@@ -25,13 +26,19 @@ bool cmd_div(const Tokens& t) {
         return true;
     }
     begin_long_command();
-    div(session().board, int(std::min(plies, 64LL)), std::cerr, &events().interrupt_flag());
+    // A root move and a space; a legal one then its count and a line end, so
+    // that an illegal move's text stays on the line of the next legal one.
+    const auto write_line = [](Move m, bool legal, std::uint64_t leaves) {
+        std::cerr << to_coordinate(m) << ' ';
+        if (legal) std::cerr << leaves << '\n';
+    };
+    div(session().game.board(), int(std::min(plies, 64LL)), write_line, &events().interrupt_flag());
     if (interrupted_by_input()) report_error("stopped by the next command", t);
     return true;
 }
 
 bool cmd_hash(const Tokens&) {
-    std::printf("%" PRIu64 "\n", session().board.hash);
+    std::printf("%" PRIu64 "\n", session().game.board().hash);
     return true;
 }
 
@@ -47,7 +54,7 @@ bool cmd_perft(const Tokens& t) {
     std::printf("Computing perft to depth %i...\n", d);
     begin_long_command();
     const std::uint64_t start = now_ms();
-    const std::uint64_t leaves = perft(session().board, d, &events().interrupt_flag());
+    const std::uint64_t leaves = perft(session().game.board(), d, &events().interrupt_flag());
     const std::uint64_t end = now_ms();
     if (interrupted_by_input()) {
         report_error("stopped by the next command", t);
@@ -60,7 +67,7 @@ bool cmd_perft(const Tokens& t) {
 
 bool cmd_testhashing(const Tokens& t) {
     begin_long_command();
-    const int visited = test_hashing(session().board, 5, std::cout, &events().interrupt_flag());
+    const int visited = test_hashing(session().game.board(), 5, std::cout, &events().interrupt_flag());
     if (interrupted_by_input())
         report_error("stopped by the next command", t);
     else

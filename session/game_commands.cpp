@@ -8,6 +8,7 @@
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
+#include "util/text_error.hpp"
 
 void report_error(const std::string& reason, const Tokens& t) {
     std::string line;
@@ -25,12 +26,15 @@ namespace {
 
 // The en-passant square belongs to the double step just made, so it lapses
 // when the move is handed to the other side by hand: the capture it offers
-// would take whatever stands behind the square.
+// would take whatever stands behind the square. The board so edited is the
+// start of a new game: no move reached it.
 void hand_move_to(Color side) {
-    Board& b = session().board;
-    if (b.side_to_move() == side) return;
+    Game& game = session().game;
+    if (game.board().side_to_move() == side) return;
+    Board b = game.board();
     b.set_to_move(side);
     b.set_ep_square(0);
+    game.set_up(b);
 }
 
 }  // namespace
@@ -48,7 +52,7 @@ bool cmd_white(const Tokens&) {
 }
 
 bool cmd_disp(const Tokens&) {
-    std::printf("%s\n", to_display(session().board).c_str());
+    std::printf("%s\n", to_display(session().game.board()).c_str());
     return true;
 }
 
@@ -58,7 +62,7 @@ bool cmd_dtc(const Tokens&) {
 }
 
 bool cmd_fen(const Tokens&) {
-    std::printf("%s\n", to_fen(session().board).c_str());
+    std::printf("%s\n", to_fen(session().game.board()).c_str());
     return true;
 }
 
@@ -68,7 +72,7 @@ bool cmd_force(const Tokens&) {
 }
 
 bool cmd_go(const Tokens&) {
-    session().engine_color = session().board.side_to_move();
+    session().engine_color = session().game.board().side_to_move();
     session().engine_running = true;
     return true;
 }
@@ -124,9 +128,13 @@ namespace {
 std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     const std::string* text = required_argument(t);
     if (!text) return std::nullopt;
+    const Board& b = session().game.board();
     std::optional<Move> m;
-    if (text->size() >= 4)
-        m = find_generated_move(session().board, from_coordinate(session().board, *text), legal_only);
+    try {
+        if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
+    } catch (const TextError&) {
+        // A promotion letter that names no piece: no move of the position.
+    }
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }
@@ -136,11 +144,9 @@ std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
 bool cmd_move(const Tokens& t) {
     const std::optional<Move> m = typed_move(t, true);
     if (!m) return true;
-    Session& s = session();
-    const bool applied = apply(s.board, *m);
+    const bool applied = session().game.play(*m);
     assert(applied);
     (void)applied;
-    s.repetitions.record_position(s.board);
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
     return true;
@@ -153,19 +159,20 @@ bool cmd_move(const Tokens& t) {
 bool cmd_apply(const Tokens& t) {
     const std::optional<Move> m = typed_move(t, false);
     if (!m) return true;
-    Board after = session().board;
+    Game& game = session().game;
+    Board after = game.board();
     apply(after, *m);
-    if (after.side_to_move() == session().board.side_to_move()) {
+    if (after.side_to_move() == game.board().side_to_move()) {
         std::printf("Illegal move: %s\n", t[1].c_str());
         return true;
     }
-    session().board = after;
+    game.play(*m);
     session().engine_running = false;
     return true;
 }
 
 bool cmd_moves(const Tokens&) {
-    const Board& b = session().board;
+    const Board& b = session().game.board();
     MoveList list;
     generate_moves(b, list);
     for (Move m : list) std::printf("%s\n", to_san(b, m).c_str());
@@ -174,9 +181,8 @@ bool cmd_moves(const Tokens&) {
 
 bool cmd_new(const Tokens&) {
     Session& s = session();
-    s.board = start_position();
+    s.game.set_up(start_position());
     s.searcher.reset();
-    s.repetitions.clear();
     s.time_control = TimeControl{};
     s.engine_color = BLACK;
     s.engine_running = true;
@@ -196,8 +202,15 @@ bool cmd_sd(const Tokens& t) {
     return true;
 }
 
+// A position the reader refuses leaves the game as it was. An interface is
+// told in the protocol's words; the reason goes to standard error as well.
 bool cmd_setboard(const Tokens& t) {
-    session().board = board_from_fen(Tokens(t.begin() + 1, t.end()), false);
+    try {
+        session().game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+    } catch (const TextError&) {
+        if (session().xboard_mode) std::fputs("tellusererror Illegal position\n", stdout);
+        throw;
+    }
     return true;
 }
 
@@ -216,11 +229,29 @@ bool cmd_st(const Tokens& t) {
 bool cmd_time(const Tokens& t) {
     if (const std::string* centiseconds = required_argument(t)) {
         const long long value = parse_long(*centiseconds);
-        if (value < -200000000L || value > 200000000L) {
+        if (value > 200000000L) {
             report_error("TIME is out of range", t);
             return true;
         }
-        session().time_control.time_remaining = std::int32_t(value * 10);
+        // An interface sends a negative time once the flag has fallen: the
+        // clock is empty, not unset.
+        session().time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
     }
     return true;
 }
+
+namespace {
+
+// The engine keeps its side and stays running or stopped, as interfaces
+// expect: xboard puts the engine in force mode before UNDO, and REMOVE comes
+// when the user is on move and takes back a move of each side.
+bool take_back(const Tokens& t, std::size_t plies) {
+    if (!session().game.take_back(plies)) report_error("too few moves to take back", t);
+    return true;
+}
+
+}  // namespace
+
+bool cmd_undo(const Tokens& t) { return take_back(t, 1); }
+
+bool cmd_remove(const Tokens& t) { return take_back(t, 2); }

@@ -18,7 +18,7 @@ constexpr int SELF_PLAY_MOVE_MS = 1000;
 
 bool cmd_eval(const Tokens&) {
     Session& s = session();
-    Eval eval(s.board, s.searcher.eval_state());
+    Eval eval(s.game.board(), s.searcher.eval_state());
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }
@@ -36,13 +36,13 @@ bool cmd_bench(const Tokens& t) {
         }
         depth = int(value);  // the search caps it
     }
-    if (count_legal_moves(s.board) == 0) {
+    if (count_legal_moves(s.game.board()) == 0) {
         report_error("no legal move in this position", t);
         return true;
     }
     s.time_control.set_fixed_time(BENCH_TIME_MS);
     begin_long_command();
-    search_in_command(s.board, limits_from(s.time_control, depth));
+    search_in_command(s.game.board(), limits_from(s.time_control, depth));
     return true;
 }
 

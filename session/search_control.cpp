@@ -70,7 +70,7 @@ Control& control() {
 
 bool engine_on_move() {
     const Session& s = session();
-    return s.engine_running && s.board.side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
+    return s.engine_running && s.game.board().side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
 void start_search(Purpose purpose, const Board& root, const SearchLimits& limits, const RepetitionTable& history) {
@@ -105,7 +105,7 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
 }
 
 void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
-    start_search(purpose, root, limits, session().repetitions);
+    start_search(purpose, root, limits, session().game.repetitions());
 }
 
 // The engine's own move: charge the clock, play, record, announce.
@@ -114,15 +114,14 @@ void play_engine_move(const SearchResult& result, std::uint64_t elapsed) {
     const Move m = result.best;
     assert(m != NULL_MOVE);
     s.time_control.charge(elapsed);
-    const bool applied = apply(s.board, m);
+    const bool applied = s.game.play(m);
     assert(applied);
     (void)applied;
-    s.repetitions.record_position(s.board);
     std::printf("move %s\n", to_coordinate(m).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
     control().expected_reply = result.ponder;
-    control().expected_in = s.board.hash;
+    control().expected_in = s.game.board().hash;
 }
 
 void run_lines_after_move() {
@@ -182,8 +181,8 @@ void handle_report(const ReportEvent& event) {
 bool pondering_due() {
     const Control& c = control();
     const Session& s = session();
-    return s.ponder && s.engine_running && c.expected_reply != NULL_MOVE && s.board.hash == c.expected_in &&
-           s.board.side_to_move() != s.engine_color && game_status() == GAME_IN_PROGRESS;
+    return s.ponder && s.engine_running && c.expected_reply != NULL_MOVE && s.game.board().hash == c.expected_in &&
+           s.game.board().side_to_move() != s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
 void start_pondering() {
@@ -191,9 +190,9 @@ void start_pondering() {
     const Session& s = session();
     const Move reply = c.expected_reply;
     c.expected_reply = NULL_MOVE;
-    Board root = s.board;
+    Board root = s.game.board();
     if (!find_generated_move(root, reply, true) || !apply(root, reply)) return;
-    RepetitionTable history = s.repetitions;
+    RepetitionTable history = s.game.repetitions();
     history.record_position(root);
     if (count_legal_moves(root) == 0 || history.is_rule_draw(root)) return;
     SearchLimits limits;
@@ -225,9 +224,9 @@ bool runs_at_once(const std::string& line) {
 bool is_move_to(const std::string& line, const Board& expected) {
     const Tokens t = tokenize(line);
     if (t.size() < 2 || (to_upper(t[0]) != "USERMOVE" && to_upper(t[0]) != "MOVE")) return false;
-    const std::optional<Move> m = legal_move_from_coordinate(session().board, t[1]);
+    const std::optional<Move> m = legal_move_from_coordinate(session().game.board(), t[1]);
     if (!m) return false;
-    Board after = session().board;
+    Board after = session().game.board();
     apply(after, *m);
     return after.hash == expected.hash;
 }
@@ -306,14 +305,14 @@ void think_when_due() {
     if (c.active || s.paused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
-        if (c.analysis_done || count_legal_moves(s.board) == 0) return;
+        if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
         SearchLimits limits;
         limits.infinite = true;
-        start_search(Purpose::ANALYSIS, s.board, limits);
+        start_search(Purpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move()) {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
         limits.time_ms -= std::int64_t(c.time_used_before_pause);
-        start_search(Purpose::GAME_MOVE, s.board, limits);
+        start_search(Purpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due()) {
         start_pondering();
     }
@@ -397,7 +396,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
-    const Board& now = session().board;
+    const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
         if (root.hash == now.hash) return pv.at(0);

@@ -4,11 +4,11 @@
 
 #include "board/board.hpp"
 
-// The engine against itself, from the starting position on the session's
-// board, under the current time settings, showing the board before every
-// move and after the last. The moves stay out of the repetition record, so a
-// game ends by mate, stalemate or the fifty-move rule. A command line that
-// arrives ends the self-play (the one under way is left unfinished) and
+// The engine against itself, a new game of the session's from the starting
+// position, under the current time settings, showing the board before every
+// move and after the last. Its moves are the game's, so a repeated position
+// counts as in any game. A command line that arrives ends the self-play (the
+// game under way is left unfinished, and its moves can be taken back) and
 // waits for its turn.
 struct SelfPlay {
     // Called with each position before its move is searched.

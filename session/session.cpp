@@ -19,13 +19,12 @@ Session& session() {
     return *the_session;
 }
 
-void start_up(const char* program_name) {
+void start_up() {
     seed_random(std::uint32_t(now_ms()));
     init_tables();
     static Session instance;
     the_session = &instance;
-    instance.program_name = program_name ? program_name : "tarvold";
-    instance.board = start_position();
+    instance.game.set_up(start_position());
     make_standard_streams_unbuffered();
 }
 
@@ -40,9 +39,9 @@ void print_prompt() {
 }
 
 GameStatus game_status() {
-    const Session& s = session();
-    const Board& b = s.board;
-    if (s.repetitions.is_rule_draw(b)) return GAME_DRAW;
+    const Game& game = session().game;
+    const Board& b = game.board();
+    if (game.repetitions().is_rule_draw(b)) return GAME_DRAW;
     if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
     if (!in_check(b, b.side_to_move())) return GAME_DRAW;
     return b.to_move == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;

@@ -3,23 +3,23 @@
 #include <string>
 
 #include "board/board.hpp"
-#include "search/repetition.hpp"
 #include "search/search.hpp"
 #include "search/time_control.hpp"
+#include "session/game.hpp"
 #include "session/thinking_output.hpp"
 
 enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, GAME_DRAW = 3 };
 
 inline constexpr const char* REVISION_TEXT = "0.1";
+inline constexpr const char* ENGINE_NAME = "Tarvold";
 
 // Everything a command can change: the game, its settings, the searcher and
 // the session's modes. There is one, for the program's lifetime. Only the
 // session's thread touches it; a search works on copies.
 struct Session {
-    Board board;
-    // The game's positions so far, for repetition draws; the search starts
-    // from a copy.
-    RepetitionTable repetitions;
+    // The game: its start, its moves and its repetition record; the search
+    // starts from a copy of the record.
+    Game game;
     TimeControl time_control;
     Searcher searcher;
     Color engine_color = BLACK;
@@ -32,20 +32,19 @@ struct Session {
     bool paused = false;     // no thinking until resume
     bool ponder = false;     // think on the opponent's time (xboard's hard)
     std::string prompt = "> ";
-    std::string program_name;
 };
 
 // The one session; built on first use, after the tables exist.
 Session& session();
 
 // Seeds the key generator, builds the tables and the session.
-void start_up(const char* program_name);
+void start_up();
 
 // Reads and runs command lines until QUIT or the end of the input, and lets
 // the engine think while it does: on its move, or in analysis.
 void run_session();
 
-// State of the game on the session's board.
+// State of the session's game in its current position.
 GameStatus game_status();
 
 // Writes the result line of a finished game and stops the engine.

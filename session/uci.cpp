@@ -77,7 +77,7 @@ bool uci_isready(const Tokens&) {
 
 bool uci_go(const Tokens& words) {
     conclude_uci_search();
-    const Board& root = session().board;
+    const Board& root = session().game.board();
     const UciGo go = read_uci_go(words);
     const UciSearch search = uci_search(go, root);
     if (!go.searchmoves.empty() && search.limits.root_moves.empty())
@@ -123,8 +123,7 @@ bool uci_ucinewgame(const Tokens&) {
     conclude_uci_search();
     Session& s = session();
     s.searcher.reset();
-    s.repetitions.clear();
-    s.board = start_position();
+    s.game.set_up(start_position(), StartCount::COUNTED);
     return true;
 }
 
@@ -134,15 +133,9 @@ bool uci_position(const Tokens& words) {
     conclude_uci_search();
     try {
         const UciGame game = read_uci_position(words);
-        Session& s = session();
-        s.repetitions.clear();
-        Board b = game.start;
-        s.repetitions.record_position(b);
-        for (Move m : game.moves) {
-            apply(b, m);
-            s.repetitions.record_position(b);
-        }
-        s.board = game.current;
+        Game& played = session().game;
+        played.set_up(game.start, StartCount::COUNTED);
+        for (Move m : game.moves) played.play(m);
     } catch (const TextError& fault) {
         report(std::string("position not changed: ") + fault.what());
     }

@@ -10,16 +10,22 @@ Tarvold forfeits the game and shows in the saved PGN. A game counts as
 regular when it ends by mate, stalemate, repetition, the fifty-move rule,
 insufficient material or a resignation by the peer.
 
+With --retract, xboard runs with its window on the virtual display instead,
+and xdotool plays the user: it types White's moves against Tarvold, takes
+one back with Retract Move (xboard sends "remove"), plays another, and hands
+the game to Two Machines mode, where Tarvold and Fairy-Max play it out.
+
   xboard_match.py ENGINE                 two games at a fixed depth (the test)
+  xboard_match.py ENGINE --retract       the game with a take-back (a test)
   xboard_match.py ENGINE --games 20 --tc 1 --inc 1
                                          a match at a time control
   xboard_match.py ENGINE --uci           Tarvold in UCI mode, through polyglot
   xboard_match.py ENGINE --peer stockfish --peer-options "Skill Level=1"
 Exit status: 0 when every game ended regularly, 1 when one did not, 77 when
-xboard, Xvfb, the peer or polyglot is not installed (the test then counts as
-skipped) unless the run must cover everything (CI=true or
-TARVOLD_REQUIRE_ALL=1, as scripts/test.sh sets it): a missing program is then
-a failure, status 1.
+xboard, Xvfb, the peer, polyglot (for --uci or a UCI peer) or xdotool (for
+--retract) is not installed (the test then counts as skipped) unless the run
+must cover everything (CI=true or TARVOLD_REQUIRE_ALL=1, as scripts/test.sh
+sets it): a missing program is then a failure, status 1.
 """
 import argparse
 import os
@@ -49,9 +55,10 @@ def must_not_skip():
     return os.environ.get("CI") == "true" or os.environ.get("TARVOLD_REQUIRE_ALL") == "1"
 
 
-def find_peers(peer="fairymax", uci=False):
+def find_peers(peer="fairymax", uci=False, retract=False):
     """The programs the match needs, or the names of those missing."""
-    names = ["xboard", "Xvfb", peer] + (["polyglot"] if uci or peer in UCI_PEERS else [])
+    names = (["xboard", "Xvfb", peer] + (["polyglot"] if uci or peer in UCI_PEERS else [])
+             + (["xdotool"] if retract else []))
     found = {name: find_program(name) for name in names}
     missing = [name for name, path in found.items() if path is None]
     return found, missing
@@ -101,8 +108,15 @@ def through_polyglot(programs, engine, log):
 
 
 def xboard_arguments(args, programs, workdir, pgn):
-    """xboard's command line. Its short boolean flags take no value: a stray
-    word would be read as a game file, and xboard then runs no match."""
+    """xboard's command line for a match without a window."""
+    return [programs["xboard"], "-noGUI", "-xexit", "-mg", str(args.games)] + game_arguments(args, programs, workdir,
+                                                                                            pgn)
+
+
+def game_arguments(args, programs, workdir, pgn):
+    """The engines, the clock, the claim testing and the logs. xboard's short
+    boolean flags take no value: a stray word would be read as a game file,
+    and xboard then runs no match."""
     tarvold_init = "new\n" + (f"sd {args.depth}\n" if args.depth else "")
     peer_init = "new\n" + ("random\n" if args.peer_random else "") + (f"sd {args.peer_depth}\n" if args.peer_depth else "")
     first = engine_command(args.engine)
@@ -112,9 +126,8 @@ def xboard_arguments(args, programs, workdir, pgn):
     if args.peer in UCI_PEERS:
         second = through_polyglot(programs, second, os.path.join(workdir, "polyglot-peer.log"))
     command = [
-        programs["xboard"], "-noGUI", "-xexit", "-ponder" if args.ponder else "-xponder", "-soundProgram", "",
+        "-ponder" if args.ponder else "-xponder", "-soundProgram", "",
         "-settingsFile", os.path.join(workdir, "xboardrc"), "-saveSettingsOnExit", "false",
-        "-mg", str(args.games),
         "-fcp", first, "-fd", workdir, "-fn", ENGINE_NAME, "-firstInitString", tarvold_init,
         "-scp", second, "-sd", workdir, "-sn", PEER_NAMES[args.peer], "-secondInitString", peer_init,
         # Fairy-Max sometimes stops answering after "computer": it is not told.
@@ -143,10 +156,10 @@ def read_games(text):
         movetext = "\n".join(line for line in chunk.split("\n") if not line.startswith("["))
         result = re.search(r"(1-0|0-1|1/2-1/2|\*)\s*$", movetext)
         comments = re.findall(r"\{([^}]*)\}", movetext)
-        plies = len(re.findall(r"(?<![\w{/.+-])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=?[QRBN])?|O-O(?:-O)?)[+#]?",
-                               re.sub(r"\{[^}]*\}", "", movetext)))
+        moves = re.findall(r"(?<![\w{/.+-])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=?[QRBN])?|O-O(?:-O)?)[+#]?",
+                           re.sub(r"\{[^}]*\}", "", movetext))
         games.append({"tags": tags, "result": result.group(1) if result else "*",
-                      "termination": comments[-1].strip() if comments else "", "plies": plies})
+                      "termination": comments[-1].strip() if comments else "", "plies": len(moves), "moves": moves})
     return games
 
 
@@ -225,6 +238,121 @@ def play(args, programs):
     return read_games(text), workdir, elapsed
 
 
+# The user's moves as White: legal whatever Black answers. The second is
+# taken back with Retract Move, together with Tarvold's reply, and the third
+# is played in its place.
+USER_MOVES = ["e2e4", "g1f3"]
+USER_MOVE_AFTER_RETRACT = "b1c3"
+EXPECTED_OPENING = ("e4", None, "Nc3")  # None: Tarvold's first reply, whatever it is
+STEP_SECONDS = 60
+
+
+class DebugLog:
+    """xboard's debug file, read as it grows."""
+
+    def __init__(self, path):
+        self.path, self.seen = path, 0
+
+    def wait_for(self, pattern, what):
+        """Waits for a line matching pattern after those seen so far."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            lines = open(self.path, errors="replace").read().split("\n") if os.path.exists(self.path) else []
+            for number in range(self.seen, len(lines) - 1):
+                if re.search(pattern, lines[number]):
+                    self.seen = number + 1
+                    return lines[number]
+            time.sleep(0.2)
+        raise RuntimeError(f"xboard's log shows no {what} within {STEP_SECONDS} s")
+
+
+class User:
+    """Keys typed into xboard's board window."""
+
+    def __init__(self, xdotool, env, pid):
+        self.xdotool, self.env = xdotool, env
+        self.window = self.main_window(pid)
+        self.run("windowfocus", self.window)
+
+    def run(self, *words):
+        return subprocess.run([self.xdotool, *words], env=self.env, capture_output=True, text=True,
+                              timeout=STEP_SECONDS).stdout
+
+    def main_window(self, pid):
+        """The largest window of xboard's: the board (the others are hidden)."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            sizes = []
+            for window in self.run("search", "--pid", str(pid), "--name", ".").split():
+                size = re.search(r"Geometry: (\d+)x(\d+)", self.run("getwindowgeometry", window))
+                if size:
+                    sizes.append((int(size.group(1)) * int(size.group(2)), window))
+            if sizes and max(sizes)[0] > 10000:
+                return max(sizes)[1]
+            time.sleep(0.5)
+        raise RuntimeError("xboard opened no board window")
+
+    def move(self, text):
+        # Typing on the board opens xboard's move box; Return enters the move.
+        self.run("type", "--delay", "50", text)
+        self.run("key", "Return")
+
+    def key(self, name):
+        self.run("key", name)
+
+
+def play_retracted_game(args, programs):
+    """The game with a take-back; returns the games, the folder kept for a
+    post-mortem, the seconds it took and the problems seen on the way."""
+    workdir = tempfile.mkdtemp(prefix="tarvold-xboard-")
+    pgn = os.path.join(workdir, "games.pgn")
+    env = dict(os.environ, HOME=workdir)
+    problems = []
+    with VirtualDisplay(programs["Xvfb"]) as display:
+        env["DISPLAY"] = display.name
+        command = [programs["xboard"]] + game_arguments(args, programs, workdir, pgn)
+        started = time.monotonic()
+        with open(os.path.join(workdir, "xboard.out"), "w") as log:
+            proc = subprocess.Popen(command, cwd=workdir, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            debug = DebugLog(os.path.join(workdir, "xboard.debug"))
+            debug.wait_for(r"<first : pong", "answer to Tarvold's first ping")
+            user = User(programs["xdotool"], env, proc.pid)
+            for text in USER_MOVES:
+                user.move(text)
+                debug.wait_for(r"<first : move ", f"reply by Tarvold to {text}")
+            time.sleep(0.5)
+            user.key("ctrl+x")  # Retract Move
+            debug.wait_for(r">first : remove$", "remove sent to Tarvold")
+            user.move(USER_MOVE_AFTER_RETRACT)
+            debug.wait_for(r"<first : move ", f"reply by Tarvold to {USER_MOVE_AFTER_RETRACT}")
+            time.sleep(0.5)
+            user.key("ctrl+t")  # Two Machines
+            deadline = time.monotonic() + args.timeout
+            while time.monotonic() < deadline and not (os.path.exists(pgn) and read_games(open(pgn).read())):
+                time.sleep(1)
+        except RuntimeError as error:
+            problems.append(str(error))
+        finally:
+            os.killpg(proc.pid, 15)
+            proc.wait()
+        elapsed = time.monotonic() - started
+    text = open(pgn, encoding="utf-8", errors="replace").read() if os.path.exists(pgn) else ""
+    if args.pgn:
+        with open(args.pgn, "w", encoding="utf-8") as f:
+            f.write(text)
+    games = read_games(text)
+    refused = [line for line in open(os.path.join(workdir, "xboard.debug"), errors="replace")
+               if re.search(r"<first : (Illegal move|Error)", line)]
+    problems += [f"Tarvold refused: {line.strip()}" for line in refused]
+    for game in games:
+        opening = tuple(game["moves"][:len(EXPECTED_OPENING)])
+        if len(opening) < 3 or opening[0] != EXPECTED_OPENING[0] or opening[2] != EXPECTED_OPENING[2]:
+            problems.append(f"the game opens {' '.join(opening)}, not with the move played after the retraction")
+    return games, workdir, elapsed, problems
+
+
 def parse_arguments(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("engine", help="the tarvold program")
@@ -243,12 +371,13 @@ def parse_arguments(argv):
     p.add_argument("--pgn", help="also save the games here")
     p.add_argument("--timeout", type=int, default=1800, help="seconds before the match is abandoned")
     p.add_argument("--quiet", action="store_true", help="print only the score")
+    p.add_argument("--retract", action="store_true", help="one game in which the user takes a move back")
     return p.parse_args(argv)
 
 
 def main(argv=None):
     args = parse_arguments(argv)
-    programs, missing = find_peers(args.peer, args.uci)
+    programs, missing = find_peers(args.peer, args.uci, args.retract)
     if missing:
         names = ", ".join(missing)
         if must_not_skip():
@@ -260,8 +389,12 @@ def main(argv=None):
     if not os.access(args.engine, os.X_OK):
         print(f"{args.engine}: not an executable program", file=sys.stderr)
         return 1
-    games, workdir, elapsed = play(args, programs)
-    problems = []
+    if args.retract:
+        args.games = 1
+        games, workdir, elapsed, problems = play_retracted_game(args, programs)
+    else:
+        games, workdir, elapsed = play(args, programs)
+        problems = []
     if len(games) != args.games:
         problems.append(f"{len(games)} game(s) in the PGN, {args.games} expected")
     for number, game in enumerate(games, 1):

@@ -111,8 +111,17 @@ TEST(MovegenTest, PerftAndDiv) {
     const Board b = fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(perft(b, 0), 1u);
     EXPECT_EQ(perft(b, 3), 8902u);
+    // The rook on d2 checks: the king steps to f1 or takes it; its other
+    // moves are reported as refused, in generation order.
     std::ostringstream out;
-    div(fen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), 2, out);
-    EXPECT_EQ(out.str(), "e1d1 e1f1 19\ne1d2 5\ne1e2 e1f2 ");
+    div(fen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), 2, [&out](Move m, bool legal, std::uint64_t leaves) {
+        out << to_coordinate(m);
+        if (legal)
+            out << '=' << leaves;
+        else
+            out << '-';
+        out << ' ';
+    });
+    EXPECT_EQ(out.str(), "e1d1- e1f1=19 e1d2=5 e1e2- e1f2- ");
     EXPECT_EQ(perft(fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), 1), 0u);
 }

@@ -23,8 +23,8 @@ struct SessionState {
 };
 
 SessionState state_of(const Session& s) {
-    return {to_fen(s.board),          s.board.hash,   s.repetitions.size(),
-            s.time_control.to_text(), s.engine_color, s.engine_running};
+    return {to_fen(s.game.board()),   s.game.board().hash, s.game.repetitions().size(),
+            s.time_control.to_text(), s.engine_color,      s.engine_running};
 }
 
 bool operator==(const SessionState& a, const SessionState& b) {
@@ -38,7 +38,7 @@ class Refusals : public ::testing::Test {
         // The session is built once; the keys are drawn again with the test
         // program's fixed seed so that other tests see the same keys.
         static const bool started = [] {
-            start_up("tarvold");
+            start_up();
             seed_random(5489);
             init_tables();
             return true;
@@ -77,7 +77,7 @@ TEST_F(Refusals, LeaveTheSessionAsItWas) {
         {"move e7", "Illegal move: e7\n"},
         {"move e2e4", "Illegal move: e2e4\n"},
         {"usermove e7e5q", "Illegal move: e7e5q\n"},
-        {"move e7e5z", "TextError"},
+        {"move e7e5z", "Illegal move: e7e5z\n"},
         {"move", "Error (missing argument): move\n"},
         {"setboard rnbXkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "TextError"},
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "TextError"},

@@ -20,10 +20,10 @@ Session& quick_session() {
     if (!started) {
         // start_up seeds the hash keys from the clock; the tests that follow
         // expect the fixed seed of the test program, so it is restored.
-        start_up("unit_tests");
+        start_up();
         seed_random(5489);
         init_tables();
-        session().board = start_position();
+        session().game.set_up(start_position());
         started = true;
     }
     Session& s = session();
