@@ -402,8 +402,11 @@ def set_options(engine, before):
         refusals = [l for l in engine.synchronise() if l.startswith("info string")]
         if refusals:
             raise Failure(f"{line}: {refusals[0]}")
+    # Interfaces send Hash whether or not the engine offers it: unoffered, it
+    # is refused like any unknown option.
     for line in ["setoption name NoSuchOption value 3", "setoption name Ponder value perhaps", "setoption value 3"] + (
-            ["setoption name Hash value lots", "setoption name Hash value 0"] if "Hash" in options else []):
+            ["setoption name Hash value lots", "setoption name Hash value 0"] if "Hash" in options else
+            ["setoption name Hash value 16"]):
         engine.send(line)
         if not any(l.startswith("info string") for l in engine.synchronise()):
             raise Failure(f"{line} was not refused with an info string")
