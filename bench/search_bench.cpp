@@ -11,35 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_positions.hpp"
 #include "board/tables.hpp"
 #include "notation/fen.hpp"
 #include "search/search.hpp"
 #include "util/platform.hpp"
-
-namespace {
-
-struct BenchPosition {
-    const char* name;
-    const char* fen;
-    int depth;
-};
-
-constexpr BenchPosition POSITIONS[] = {
-    {"start", START_FEN, 9},
-    {"italian", "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5", 8},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7},
-    {"middlegame", "r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10", 8},
-    {"rook endgame", "8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 10},
-    {"pawn endgame", "8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 18},
-};
-
-template <typename T>
-T median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -50,7 +26,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> all_rates;
     std::uint64_t all_nodes = 0, all_ms = 0;
-    for (const BenchPosition& p : POSITIONS) {
+    for (const BenchPosition& p : BENCH_POSITIONS) {
         const Board b = board_from_fen_text(p.fen, false);
         const int depth = std::max(1, p.depth + extra_depth);
         std::vector<double> rates;

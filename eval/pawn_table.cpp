@@ -1,6 +1,13 @@
 #include "eval/pawn_table.hpp"
 
-PawnTable::PawnTable() : entries{make_table<PawnEntry>(SIZE), make_table<PawnEntry>(SIZE)} {}
+#include <bit>
+#include <cassert>
+
+PawnTable::PawnTable(std::size_t slots_per_colour)
+    : slots(slots_per_colour),
+      entries{make_table<PawnEntry>(slots_per_colour), make_table<PawnEntry>(slots_per_colour)} {
+    assert(std::has_single_bit(slots_per_colour));
+}
 
 bool PawnTable::probe(Color c, std::uint64_t key, int& score) {
     const PawnEntry& slot = slot_of(c, key);

@@ -1,28 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "board/types.hpp"
 #include "util/table_memory.hpp"
 
-// One cached pawn-structure score.
-struct PawnEntry {
+// One cached pawn-structure score. Sixteen bytes on every build, so that a
+// table of a given size holds as many entries on the 32-bit programs.
+struct alignas(8) PawnEntry {
     std::uint64_t key = 0;
     std::int16_t score = 0;
     bool stored = false;
 };
 
+static_assert(sizeof(PawnEntry) == 16);
+
 // The cache of pawn-structure scores, keyed by the pawn hash. Each colour has
 // a table of its own: the evaluation asks for both colours of one pawn key in
 // a row, and sharing a slot would make the two evict each other. The tables
-// are allocated once, zero-filled, and never cleared; the counters cover both
-// colours and are never reset.
+// are never cleared (a cached score is right whatever the search) and are
+// replaced only to change their size; the counters cover both colours and
+// are never reset.
 class PawnTable {
   public:
-    static constexpr std::uint64_t SIZE = std::uint64_t{1} << 20;
+    static constexpr std::size_t DEFAULT_SLOTS = std::size_t{1} << 20;
 
-    PawnTable();
+    // Zero-filled tables of slots_per_colour slots each, a power of two.
+    // Throws std::bad_alloc.
+    explicit PawnTable(std::size_t slots_per_colour = DEFAULT_SLOTS);
 
     // The score stored for colour c under key, counting a hit or a miss.
     bool probe(Color c, std::uint64_t key, int& score);
@@ -30,13 +37,17 @@ class PawnTable {
     // Writes the slot of key for colour c, always replacing what was there.
     void store(Color c, std::uint64_t key, int score);
 
+    std::size_t slots_per_colour() const { return slots; }
+    std::size_t bytes() const { return 2 * slots * sizeof(PawnEntry); }
+
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t stores = 0;
     std::uint64_t overwrites = 0;
 
   private:
-    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[c][key & (SIZE - 1)]; }
+    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[c][key & (slots - 1)]; }
 
+    std::size_t slots;
     std::unique_ptr<PawnEntry[], TableMemoryDeleter> entries[2];
 };

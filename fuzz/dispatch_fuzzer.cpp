@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::size_t LINE_LIMIT = 4095;  // the session loop's longest line
 constexpr long MAX_PERFT_DEPTH = 2;
+constexpr long MAX_MEMORY_MB = 16;  // larger tables only cost time to allocate
 
 // Standard output goes to an in-memory file, so that each command's answer
 // can be read back.
@@ -81,14 +82,15 @@ void fresh_session() {
     s.paused = false;
 }
 
-// Commands that would block, search, or read and write files, and UCI,
-// whose lines have a target of their own.
+// Commands that would block, search, or read and write files, large tables,
+// and UCI, whose lines have a target of their own.
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
          {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "UCI"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
+    if (name == "MEMORY") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_MEMORY_MB;
     return false;
 }
 

@@ -38,5 +38,8 @@ for package in "${missing[@]}"; do
     esac
 done
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq >/dev/null
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another install running at the same time (a second test run, say) holds
+# apt's locks: wait for it rather than fail.
+wait_for_locks=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_locks[@]}" update -qq >/dev/null
+"${as_root[@]}" apt-get "${wait_for_locks[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -19,15 +19,16 @@ bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 }  // namespace
 
 // The reply the table holds for the position after m, when the line ends at
-// m (a table hit cut it short): the move to ponder on. Read after the
-// search's figures are taken, so they stay as they were.
+// m (a table hit cut it short): the move to ponder on. The probe is not
+// counted in the search's figures.
 Move Searcher::expected_reply(const Board& b, Move m) {
     if (m == NULL_MOVE) return NULL_MOVE;
     Board after = b;
     apply(after, m);
-    const TransTable::Probe probe = trans_table.probe(after.hash);
-    if (!probe.hit || probe.slot->move == NULL_MOVE) return NULL_MOVE;
-    const TransEntry& entry = *probe.slot;
+    TransTableCounters uncounted;
+    const TransTable::Probe probe = trans_table.probe(after.hash, uncounted);
+    if (!probe.hit || probe.entry.move == NULL_MOVE) return NULL_MOVE;
+    const TransEntry& entry = probe.entry;
     MoveList list;
     generate_moves(after, list);
     for (Move reply : list) {
@@ -73,10 +74,10 @@ SearchStatistics Searcher::statistics() const {
     SearchStatistics s;
     std::copy(std::begin(pv_hist), std::end(pv_hist), s.pv_hist);
     std::copy(std::begin(qpv_hist), std::end(qpv_hist), s.qpv_hist);
-    s.table_hits = trans_table.hits;
-    s.table_misses = trans_table.misses;
-    s.table_stores = trans_table.stores;
-    s.table_overwrites = trans_table.overwrites;
+    s.table_hits = trans_table_counters.hits;
+    s.table_misses = trans_table_counters.misses;
+    s.table_stores = trans_table_counters.stores;
+    s.table_overwrites = trans_table_counters.overwrites;
     const PawnTable& pawns = evaluation->pawns;
     s.pawn_hits = pawns.hits;
     s.pawn_misses = pawns.misses;

@@ -95,7 +95,7 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 Searcher::Searcher() : evaluation(std::make_unique<EvalState>()) { reset(); }
 
 void Searcher::clear_statistics() {
-    trans_table.clear_counters();
+    trans_table_counters = {};
     qnodes = nodes = 0;
     std::memset(iter_nodes, 0, sizeof iter_nodes);
     std::memset(iter_time, 0, sizeof iter_time);
@@ -157,9 +157,9 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // Step 1: the table. A position already on the game record or on the
     // path never takes its score from the table: its repetitions matter.
     Move hash_move = NULL_MOVE;
-    const TransTable::Probe probe = trans_table.probe(b.hash);
-    if (probe.hit && (ply > 0 || root_move_allowed(probe.slot->move))) {
-        const TransEntry& entry = *probe.slot;
+    const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
+    if (probe.hit && (ply > 0 || root_move_allowed(probe.entry.move))) {
+        const TransEntry& entry = probe.entry;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
             hash_move = entry.move;
             const Score s = score_from_table(entry.score, ply);
@@ -200,7 +200,8 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     if (!aborted) {
         assert(alpha <= beta);
         const Bound bound = v >= beta ? LOWER : v <= alpha ? UPPER : EXACT_BOUND;
-        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound);
+        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound,
+                          trans_table_counters);
         if (!pv.empty()) {
             const Move best = pv.at(0);
             std::uint64_t& cell = history[best.from][best.to];
@@ -345,8 +346,8 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
 }
 
 void Searcher::order_moves(const Board& b, MoveList& list) {
-    const TransTable::Probe probe = trans_table.probe(b.hash);
-    const Move hash_move = probe.hit ? probe.slot->move : NULL_MOVE;
+    const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
+    const Move hash_move = probe.hit ? probe.entry.move : NULL_MOVE;
     const Color us = b.side_to_move();
 
     // Scores are kept in full ints: the hash move's 30000 plus a capture

@@ -114,8 +114,10 @@ class Searcher {
     // The evaluations' pawn cache and noise; EVAL uses the session
     // searcher's, so that its noise continues the searches' sequence.
     EvalState& eval_state() { return *evaluation; }
+    const EvalState& eval_state() const { return *evaluation; }
 
     TransTable trans_table;
+    TransTableCounters trans_table_counters;
     RepetitionTable rt;
     SearchLimits limits;
     std::uint64_t deadline = 0;

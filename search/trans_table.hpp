@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -8,6 +10,7 @@
 
 enum Bound : std::uint8_t { NO_ENTRY = 0, LOWER = 1, UPPER = 2, EXACT_BOUND = 3 };
 
+// One remembered search result, as the search reads and writes it.
 struct TransEntry {
     std::uint64_t key = 0;
     Move move = NULL_MOVE;
@@ -16,49 +19,84 @@ struct TransEntry {
     std::uint8_t bound = NO_ENTRY;
 };
 
-static_assert(sizeof(TransEntry) == 16);
+// A slot as it lies in the table: the entry's move, score, depth and bound
+// packed into one word, and the key XOR that word. Several searchers may
+// write one slot at once; a reader that gets the halves of two different
+// writes finds that they do not give back its key, so a torn slot is a miss.
+struct TransSlot {
+    std::atomic<std::uint64_t> check{0};
+    std::atomic<std::uint64_t> data{0};
+};
 
-// One directly indexed slot per key: no buckets, no second probe. The table
-// is allocated once and never resized.
+// The words are read and written whole, without a lock. (The library's
+// is_always_lock_free says no for clang's 32-bit x86, where a plain 64-bit
+// integer is only 4-aligned; the atomic is 8-aligned, and with that the
+// instructions are lock-free.)
+static_assert(alignof(std::atomic<std::uint64_t>) == sizeof(std::uint64_t));
+static_assert(__atomic_always_lock_free(sizeof(std::uint64_t), 0));
+static_assert(sizeof(TransSlot) == 16);
+
+// What one searcher's probes and stores did. Each searcher keeps its own, so
+// that searchers sharing a table never write a counter together.
+struct TransTableCounters {
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+    std::uint64_t stores = 0;
+    std::uint64_t overwrites = 0;
+};
+
+// One directly indexed slot per key: no buckets, no second probe. The slot
+// count is set when the table is made; replacing the table is the only way
+// to change it.
 class TransTable {
   public:
-    static constexpr std::uint64_t SIZE = std::uint64_t{1} << 22;
+    static constexpr std::size_t DEFAULT_SLOTS = std::size_t{1} << 22;
 
-    TransTable();
+    // A cleared table of slot_count slots (1 to 2^32). Throws std::bad_alloc.
+    explicit TransTable(std::size_t slot_count = DEFAULT_SLOTS);
+
+    // Takes over another table's slots; never while either is searched.
+    TransTable& operator=(TransTable&& other) noexcept;
 
     struct Probe {
-        TransEntry* slot;
+        TransEntry entry;
         bool hit;
     };
 
     // Counts one hit or one miss. A hit needs the key and a bound.
-    Probe probe(std::uint64_t key);
+    Probe probe(std::uint64_t key, TransTableCounters& counters) const;
 
     // Writes the whole slot when the result carries a move; a result without
     // one only fills a slot that was never written.
-    void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound);
+    void store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound, TransTableCounters& counters);
 
     // A table nothing was stored in since it was last cleared is clear
     // already, and clearing it costs nothing: NEW before any search does not
     // touch its megabytes.
     void clear();
-    void clear_counters() { hits = misses = stores = overwrites = 0; }
+
+    std::size_t slot_count() const { return slots; }
+    std::size_t bytes() const { return slots * sizeof(TransSlot); }
 
     // How full the table is, per thousand: the share of its first thousand
-    // slots that hold an entry.
+    // slots (of all, in a smaller table) that hold an entry.
     int permille_used() const;
 
-    TransEntry& slot_of(std::uint64_t key) { return entries[key & (SIZE - 1)]; }
+    TransSlot& slot_of(std::uint64_t key) { return entries[index_of(key)]; }
 
     // Starts loading the slot of a key the search will probe soon.
-    void prefetch(std::uint64_t key) const { __builtin_prefetch(&entries[key & (SIZE - 1)]); }
-
-    std::uint64_t hits = 0;
-    std::uint64_t misses = 0;
-    std::uint64_t stores = 0;
-    std::uint64_t overwrites = 0;
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&entries[index_of(key)]); }
 
   private:
-    std::unique_ptr<TransEntry[], TableMemoryDeleter> entries;
-    bool written = false;
+    // A power-of-two table takes the low bits of the key; any other size
+    // maps the high half of the key onto the slots with one multiply.
+    std::size_t index_of(std::uint64_t key) const {
+        if (power_of_two) return std::size_t(key & (slots - 1));
+        return std::size_t((key >> 32) * std::uint64_t(slots) >> 32);
+    }
+
+    std::size_t slots;
+    bool power_of_two;
+    std::unique_ptr<TransSlot[], TableMemoryDeleter> entries;
+    std::atomic<bool> written{false};
 };

@@ -42,6 +42,7 @@ bool cmd_testhashing(const Tokens& t);
 // search_commands.cpp: what needs the search and the evaluation.
 bool cmd_eval(const Tokens& t);
 bool cmd_bench(const Tokens& t);
+bool cmd_memory(const Tokens& t);
 bool cmd_playself(const Tokens& t);
 
 // tool_commands.cpp: the developer tools.

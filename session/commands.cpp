@@ -11,10 +11,10 @@
 
 // User commands in alphabetical order, then the debug commands, the two
 // generators and the xboard protocol's commands; rows added since (the
-// take-back and the switch to UCI) follow at the end. Row i has code i. The
-// last column says what a command does while the engine searches: the few
-// that only read, or only talk to the search, run at once; every other one
-// stops the search first.
+// take-back, the switch to UCI, the hash memory) follow at the end. Row i
+// has code i. The last column says what a command does while the engine
+// searches: the few that only read, or only talk to the search, run at once;
+// every other one stops the search first.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black, STOPS_SEARCH},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp, STOPS_SEARCH},
@@ -82,6 +82,7 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {61, XBOARD_COMMAND, "EXIT", "", "", cmd_exit, STOPS_SEARCH},
     {62, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo, STOPS_SEARCH},
     {63, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci, STOPS_SEARCH},
+    {64, USER_COMMAND, "MEMORY", "<megabytes>", "Set or show the memory of the hash tables.", cmd_memory, STOPS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {

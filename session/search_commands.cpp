@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
+#include "search/hash_memory.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
@@ -13,6 +16,17 @@ namespace {
 constexpr int BENCH_DEFAULT_DEPTH = 6;
 constexpr int BENCH_TIME_MS = 1048576;
 constexpr int SELF_PLAY_MOVE_MS = 1000;
+
+// Whole megabytes as such; the pawn tables of a budget of 1 or 2 MB are a
+// fraction of one.
+std::string megabytes_text(std::uint64_t bytes) {
+    char text[32];
+    if (bytes % MEGABYTE == 0)
+        std::snprintf(text, sizeof text, "%llu MB", static_cast<unsigned long long>(bytes / MEGABYTE));
+    else
+        std::snprintf(text, sizeof text, "%.2f MB", double(bytes) / double(MEGABYTE));
+    return text;
+}
 
 }  // namespace
 
@@ -43,6 +57,32 @@ bool cmd_bench(const Tokens& t) {
     s.time_control.set_fixed_time(BENCH_TIME_MS);
     begin_long_command();
     search_in_command(s.game.board(), limits_from(s.time_control, depth));
+    return true;
+}
+
+// MEMORY [megabytes]: with a number, new and empty hash tables of that many
+// megabytes in all (xboard's memory command, sent before a game); alone, the
+// memory of the tables and how it is shared. A size the machine cannot give
+// leaves the tables as they were.
+bool cmd_memory(const Tokens& t) {
+    Searcher& searcher = session().searcher;
+    const HashSizes now = current_hash_sizes(searcher);
+    if (t.size() < 2) {
+        std::printf("%s: transposition table %s, pawn tables %s\n", megabytes_text(now.bytes()).c_str(),
+                    megabytes_text(searcher.trans_table.bytes()).c_str(),
+                    megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
+        return true;
+    }
+    const long long megabytes = parse_long(t[1]);
+    if (megabytes < 1) {
+        report_error("MEMORY needs at least 1 MB", t);
+        return true;
+    }
+    const std::optional<HashSizes> sizes = hash_sizes_for(std::uint64_t(megabytes), table_memory_limit());
+    if (!sizes || !resize_hash_tables(searcher, *sizes))
+        report_error("this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " +
+                         megabytes_text(now.bytes()),
+                     t);
     return true;
 }
 

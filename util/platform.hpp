@@ -9,6 +9,10 @@
 // A monotonic clock in milliseconds.
 std::uint64_t now_ms();
 
+// The memory the machine could give the program now without paging out
+// other programs, in bytes, or 0 when the system does not say.
+std::uint64_t available_memory_bytes();
+
 // Switches standard input and output to unbuffered mode.
 void make_standard_streams_unbuffered();
 

@@ -46,6 +46,12 @@ std::uint64_t now_ms() {
     return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
 }
 
+std::uint64_t available_memory_bytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullAvailPhys) : 0;
+}
+
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);

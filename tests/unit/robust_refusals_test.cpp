@@ -91,6 +91,9 @@ TEST_F(Refusals, LeaveTheSessionAsItWas) {
         {"sd", "Error (missing argument): sd\n"},
         {"st -5", "Error (ST's time is out of range): st -5\n"},
         {"ping", "Error (missing argument): ping\n"},
+        {"memory 0", "Error (MEMORY needs at least 1 MB): memory 0\n"},
+        {"memory 100000000",
+         "Error (this machine cannot give 100000000 MB; the tables stay at 96 MB): memory 100000000\n"},
     };
     for (const auto& c : cases) {
         const SessionState before = state_of(session());

@@ -5,6 +5,7 @@
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
+#include "search/hash_memory.hpp"
 #include "search_fixture.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ bool is_legal(const Board& b, Move m) {
 
 // Mates for either side and against the side to move, found at a small
 // depth and announced in plies.
-TEST(SearchNode, SolvesMates) {
+void expect_mates_solved(const std::string& label) {
     const struct {
         const char* name;
         const char* fen;
@@ -39,13 +40,35 @@ TEST(SearchNode, SolvesMates) {
         SearchListener listener;
         listener.iteration_done = [&](const IterationReport& r) { thinking += thinking_line(b, r, CONSOLE_OUTPUT); };
         const SearchResult result = search_for(s, b, c.depth, NO_DEADLINE, listener);
-        EXPECT_EQ(result.score, c.score) << c.name;
-        ASSERT_FALSE(result.pv.empty()) << c.name;
+        EXPECT_EQ(result.score, c.score) << label << c.name;
+        ASSERT_FALSE(result.pv.empty()) << label << c.name;
         if (c.first_move) {
-            EXPECT_EQ(to_coordinate(result.best), c.first_move) << c.name;
+            EXPECT_EQ(to_coordinate(result.best), c.first_move) << label << c.name;
         }
-        EXPECT_NE(thinking.find(c.announced), std::string::npos) << c.name;
+        EXPECT_NE(thinking.find(c.announced), std::string::npos) << label << c.name;
     }
+}
+
+TEST(SearchNode, SolvesMates) { expect_mates_solved(""); }
+
+// Tables of other sizes, powers of two or not, find the same mates; a new
+// table starts empty, and so does one given its own size again.
+TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
+    Searcher& s = SearchFixture::fresh();
+    const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    for (std::uint64_t megabytes : {1, 7, 64, 160, 160}) {
+        const std::string label = std::to_string(megabytes) + " MB: ";
+        search_for(s, b, 3);
+        TransTableCounters counters;
+        ASSERT_TRUE(s.trans_table.probe(b.hash, counters).hit) << label;
+
+        const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
+        ASSERT_TRUE(sizes && resize_hash_tables(s, *sizes)) << label;
+        EXPECT_TRUE(current_hash_sizes(s) == *sizes) << label;
+        EXPECT_FALSE(s.trans_table.probe(b.hash, counters).hit) << label;
+        expect_mates_solved(label);
+    }
+    ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
 }
 
 // Taking the knight stalemates; the rook mates instead.
@@ -140,11 +163,11 @@ TEST(SearchNode, MateScoreThroughTheTable) {
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     MoveList pv;
     ASSERT_EQ(s.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
-    const std::uint64_t nodes = s.nodes, hits = s.trans_table.hits;
+    const std::uint64_t nodes = s.nodes, hits = s.trans_table_counters.hits;
     MoveList again;
     EXPECT_EQ(s.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
     EXPECT_EQ(s.nodes, nodes);
-    EXPECT_EQ(s.trans_table.hits, hits + 1);
+    EXPECT_EQ(s.trans_table_counters.hits, hits + 1);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(to_coordinate(again.at(0)), "a1a6");
     EXPECT_EQ(s.rt.size(), 0u);

@@ -1,0 +1,48 @@
+#include "search/hash_memory.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "search/search.hpp"
+
+namespace {
+
+// The multiply that maps a key onto a table of any size takes 32 bits of the
+// key, so a table has at most 2^32 slots (64 GiB).
+constexpr std::uint64_t MAX_TRANS_TABLE_SLOTS = std::uint64_t{1} << 32;
+
+}  // namespace
+
+std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t limit_bytes) {
+    if (megabytes == 0 || megabytes > limit_bytes / MEGABYTE) return std::nullopt;
+    const std::uint64_t total = megabytes * MEGABYTE;
+    const std::uint64_t pawn_slots_wanted = total / 3 / (2 * sizeof(PawnEntry));
+    const std::uint64_t pawn_slots =
+        std::min<std::uint64_t>(std::bit_floor(pawn_slots_wanted), PawnTable::DEFAULT_SLOTS);
+    const std::uint64_t trans_slots = (total - 2 * pawn_slots * sizeof(PawnEntry)) / sizeof(TransSlot);
+    if (trans_slots > MAX_TRANS_TABLE_SLOTS) return std::nullopt;
+    return HashSizes{std::size_t(trans_slots), std::size_t(pawn_slots)};
+}
+
+HashSizes current_hash_sizes(const Searcher& searcher) {
+    return HashSizes{searcher.trans_table.slot_count(), searcher.eval_state().pawns.slots_per_colour()};
+}
+
+bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes) {
+    const HashSizes now = current_hash_sizes(searcher);
+    try {
+        std::optional<TransTable> trans_table;
+        std::optional<PawnTable> pawns;
+        if (sizes.trans_table_slots != now.trans_table_slots) trans_table.emplace(sizes.trans_table_slots);
+        if (sizes.pawn_table_slots != now.pawn_table_slots) pawns.emplace(sizes.pawn_table_slots);
+        if (trans_table)
+            searcher.trans_table = std::move(*trans_table);
+        else
+            searcher.trans_table.clear();
+        if (pawns) searcher.eval_state().pawns = std::move(*pawns);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}

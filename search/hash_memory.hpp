@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "eval/pawn_table.hpp"
+#include "search/trans_table.hpp"
+
+class Searcher;
+
+inline constexpr std::uint64_t MEGABYTE = std::uint64_t{1} << 20;
+
+// The sizes of the engine's hash tables: the transposition table's slots and
+// the pawn tables' slots per colour. The default is the start-up tables.
+struct HashSizes {
+    std::size_t trans_table_slots = TransTable::DEFAULT_SLOTS;
+    std::size_t pawn_table_slots = PawnTable::DEFAULT_SLOTS;
+
+    std::uint64_t bytes() const {
+        return std::uint64_t(trans_table_slots) * sizeof(TransSlot) +
+               2 * std::uint64_t(pawn_table_slots) * sizeof(PawnEntry);
+    }
+
+    bool operator==(const HashSizes&) const = default;
+};
+
+// Shares megabytes out between the tables: the pawn tables take a third, but
+// no more than their default size (a search meets far fewer pawn structures
+// than positions), and the transposition table takes the rest, to the byte.
+// Nothing when megabytes is 0, when the whole would be more than limit_bytes
+// or the transposition table more than 2^32 slots.
+std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t limit_bytes);
+
+HashSizes current_hash_sizes(const Searcher& searcher);
+
+// Replaces the searcher's transposition table and the pawn tables with
+// cleared ones of the given sizes; a transposition table of the right size
+// is cleared in place. False, with every table as it was, when the memory
+// cannot be had. Never called while the searcher searches.
+bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes);
