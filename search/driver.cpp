@@ -122,12 +122,13 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     for (int d = 1; d <= max_depth; ++d) {
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
+        // The last iteration's nodes are in completed_nodes by now.
+        nodes = qnodes = 0;
         if (d > 1) {
             check_time();
             if (aborted) break;
         }
         MoveList iteration_pv;
-        nodes = qnodes = 0;
         iteration_start = now_ms();
         root_best = NULL_MOVE;
         root_best_score = 0;
