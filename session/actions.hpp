@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "board/board.hpp"
@@ -70,6 +71,10 @@ bool cmd_result(const Tokens& t);
 
 // uci.cpp: the switch to the UCI protocol, which reads its own words.
 bool cmd_uci(const Tokens& t);
+
+// New, empty hash tables of megabytes in all (MEMORY, xboard's memory, UCI's
+// Hash): an empty text, or why the tables stay as they were.
+std::string set_hash_memory(std::uint64_t megabytes);
 
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);

@@ -1,18 +1,37 @@
 #include "session/uci_options.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "search/hash_memory.hpp"
+#include "session/actions.hpp"
 #include "session/session.hpp"
 
 namespace {
 
 // Each setter gets the value text (empty for a button) and returns what is
-// wrong with it, or an empty text once the option is set.
+// wrong with it, or an empty text once the option is set. The declaration
+// is what follows the name in the handshake.
 struct UciOption {
     const char* name;
-    const char* declaration;
+    std::string (*declaration)();
     std::string (*set)(const std::string& value);
 };
+
+// Hash is the memory of all the hash tables together, as MEMORY sets it; the
+// default is the tables the engine starts with.
+std::string hash_declaration() {
+    return "type spin default " + std::to_string(HashSizes{}.bytes() / MEGABYTE) + " min 1 max " +
+           std::to_string(largest_hash_megabytes());
+}
+
+std::string set_hash(const std::string& value) {
+    const std::uint64_t largest = largest_hash_megabytes();
+    const bool in_range = !value.empty() && value.size() <= 12 && is_all_digits(value) && parse_long(value) >= 1 &&
+                          std::uint64_t(parse_long(value)) <= largest;
+    if (!in_range) return "Hash takes megabytes from 1 to " + std::to_string(largest) + ", not " + value;
+    return set_hash_memory(std::uint64_t(parse_long(value)));
+}
 
 std::string clear_hash(const std::string&) {
     session().searcher.trans_table.clear();
@@ -26,9 +45,14 @@ std::string set_ponder(const std::string& value) {
     return v == "TRUE" || v == "FALSE" ? "" : "Ponder takes true or false, not " + value;
 }
 
+std::string button() { return "type button"; }
+
+std::string check_default_false() { return "type check default false"; }
+
 const UciOption OPTIONS[] = {
-    {"Clear Hash", "type button", clear_hash},
-    {"Ponder", "type check default false", set_ponder},
+    {"Hash", hash_declaration, set_hash},
+    {"Clear Hash", button, clear_hash},
+    {"Ponder", check_default_false, set_ponder},
 };
 
 // The words from first up to the word stop (or the end), joined by spaces.
@@ -43,7 +67,7 @@ std::string joined(Tokens::const_iterator first, Tokens::const_iterator last) {
 std::string uci_option_lines() {
     std::string lines;
     for (const UciOption& option : OPTIONS)
-        lines += std::string("option name ") + option.name + ' ' + option.declaration + '\n';
+        lines += std::string("option name ") + option.name + ' ' + option.declaration() + '\n';
     return lines;
 }
 

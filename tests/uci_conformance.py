@@ -414,6 +414,20 @@ def set_options(engine, before):
     engine.send("position startpos")
     _, best, _, _ = search(engine, "go depth 3", ANSWER * 2)
     check_legal(engine, "startpos", best)
+    if "Hash" in options:
+        hash_reaches_the_table(engine)
+
+
+def hash_reaches_the_table(engine):
+    """The same search fills a table of 1 MB far more than one of 64 MB."""
+    full = {}
+    for megabytes in (1, 64):
+        engine.send(f"setoption name Hash value {megabytes}")
+        engine.send("position startpos")
+        infos, best, _, _ = search(engine, "go depth 7", 60)
+        full[megabytes] = check_search_output(infos, best)[-1].get("hashfull", 0)
+    if full[1] < 100 or full[1] < 4 * full[64]:
+        raise Failure(f"hashfull {full[1]} with Hash 1 and {full[64]} with Hash 64: the option did not size the table")
 
 
 def clock_game(engine, _):
