@@ -1,6 +1,7 @@
 #include "session/uci_options.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "search/hash_memory.hpp"
@@ -25,10 +26,13 @@ std::string hash_declaration() {
            std::to_string(largest_hash_megabytes());
 }
 
+// Digits enough for any budget, and few enough that the number fits a long.
+constexpr std::size_t HASH_VALUE_MAX_DIGITS = 12;
+
 std::string set_hash(const std::string& value) {
     const std::uint64_t largest = largest_hash_megabytes();
-    const bool in_range = !value.empty() && value.size() <= 12 && is_all_digits(value) && parse_long(value) >= 1 &&
-                          std::uint64_t(parse_long(value)) <= largest;
+    const bool in_range = !value.empty() && value.size() <= HASH_VALUE_MAX_DIGITS && is_all_digits(value) &&
+                          parse_long(value) >= 1 && std::uint64_t(parse_long(value)) <= largest;
     if (!in_range) return "Hash takes megabytes from 1 to " + std::to_string(largest) + ", not " + value;
     return set_hash_memory(std::uint64_t(parse_long(value)));
 }
