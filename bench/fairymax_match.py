@@ -49,7 +49,7 @@ def main(argv=None):
     args = p.parse_args(argv)
     peer_name = xboard_match.PEER_NAMES[args.peer]
 
-    programs, missing = xboard_match.find_peers(args.peer, args.uci)
+    programs, missing = xboard_match.find_peers(xboard_match.needed_programs(args.peer, args.uci))
     if missing:
         sys.exit(f"{', '.join(missing)} not installed (run scripts/setup_tests.sh)")
     jobs = max(1, min(args.jobs, args.games // 2))

@@ -79,5 +79,9 @@ std::string set_hash_memory(std::uint64_t megabytes);
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);
 
+// Tells the interface's user that the engine cannot play from the position
+// it was sent; the interface shows it in an error box.
+void tell_position_refused();
+
 // The first argument, or an error report (and nullptr) when it is missing.
 const std::string* required_argument(const Tokens& t);

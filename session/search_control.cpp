@@ -11,6 +11,7 @@
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
 #include "session/commands.hpp"
+#include "session/hint_line.hpp"
 #include "session/session.hpp"
 #include "session/uci.hpp"
 #include "util/platform.hpp"
@@ -34,8 +35,7 @@ struct ActiveSearch {
     bool play_move = true;  // cleared when the search is abandoned
     std::uint64_t started_ms = 0;
     int root_moves = 0;
-    bool has_line = false;
-    MoveList line;  // the latest accepted iteration's PV
+    HintLine hint;
 };
 
 // The last finished search's line, for hints.
@@ -141,18 +141,24 @@ void finish_search(const SearchResult& result) {
         return;
     }
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    // The line hints come from: the engine's own searches, with the reply it
-    // expects even where the line stops at its move.
+    // The line hints come from: the engine's own searches (not one on the
+    // opponent's time, whose root the game has not reached), with the reply
+    // it expects even where the line stops at its move. The engine ponders
+    // on the reply the hint names.
+    MoveList line;
     if (!result.pv.empty() && search.purpose != Purpose::PONDER) {
-        c.last = {true, search.root, result.pv};
-        if (c.last.pv.count == 1 && result.ponder != NULL_MOVE) c.last.pv.push(result.ponder);
+        line = search.hint.completed(result.pv);
+        if (line.count == 1 && result.ponder != NULL_MOVE) line.push(result.ponder);
+        c.last = {true, search.root, line};
     }
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
     if (search.purpose == Purpose::PONDER && search.play_move) c.pondered.emplace(search.root, result);
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
         c.time_used_before_pause = 0;
-        play_engine_move(result, elapsed);
+        SearchResult played = result;
+        if (line.count >= 2) played.ponder = line.at(1);
+        play_engine_move(played, elapsed);
     }
     run_lines_after_move();
 }
@@ -166,8 +172,7 @@ void handle_report(const ReportEvent& event) {
         finish_search(event.result);
         return;
     }
-    c.active->has_line = true;
-    c.active->line = event.iteration.pv;
+    c.active->hint.add_iteration(event.iteration.pv);
     if (c.active->purpose == Purpose::INTERFACE) {
         uci_iteration_done(event.iteration);
         return;
@@ -302,7 +307,7 @@ bool run_line(const std::string& line) {
 void think_when_due() {
     Control& c = control();
     Session& s = session();
-    if (c.active || s.paused || input_pending()) return;
+    if (c.active || s.paused || s.position_refused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
         if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
@@ -396,6 +401,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
+    if (session().position_refused) return NULL_MOVE;
     const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
@@ -404,8 +410,8 @@ Move hint_move() {
         if (pv.count >= 2 && apply(after, pv.at(0)) && after.hash == now.hash) return pv.at(1);
         return NULL_MOVE;
     };
-    if (c.active && c.active->has_line) {
-        const Move m = suggestion(c.active->root, c.active->line);
+    if (c.active) {
+        const Move m = suggestion(c.active->root, c.active->hint.line);
         if (m != NULL_MOVE) return m;
     }
     return c.last.known ? suggestion(c.last.root, c.last.pv) : NULL_MOVE;

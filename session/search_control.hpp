@@ -40,8 +40,9 @@ bool run_line(const std::string& line);
 void make_way_for(const std::string& line);
 
 // Starts the engine's search when one is due: running and on move in a game
-// in progress, or analysing; not paused; no search running; no command line
-// waiting (a waiting command runs first, as it would have before the search).
+// in progress, or analysing; not paused; no interface position refused; no
+// search running; no command line waiting (a waiting command runs first, as
+// it would have before the search).
 void think_when_due();
 
 // Takes the next report or command line and handles it; false when the

@@ -72,6 +72,7 @@ bool cmd_status(const Tokens&) {
 // starts again whenever the position changes; it never plays a move.
 bool cmd_analyze(const Tokens&) {
     session().analyzing = true;
+    if (session().position_refused) tell_position_refused();
     return true;
 }
 

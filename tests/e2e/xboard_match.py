@@ -30,76 +30,25 @@ sets it): a missing program is then a failure, status 1.
 import argparse
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP_STATUS = 77
-GAME_DIRS = ["/usr/games", "/usr/local/games"]  # Debian puts xboard and the engines here
+from xboard_gui import DebugLog, User, VirtualDisplay, engine_command, find_peers, missing_programs_status
+
 ENGINE_NAME = "Tarvold"
 PEER_NAME = "Fairy-Max"
 PEER_NAMES = {"fairymax": PEER_NAME, "stockfish": "Stockfish"}
 UCI_PEERS = {"stockfish"}  # run through polyglot
 
 
-def find_program(name):
-    path = os.environ.get("PATH", "") + os.pathsep + os.pathsep.join(GAME_DIRS)
-    return shutil.which(name, path=path)
-
-
-def must_not_skip():
-    """CI and the test command prove everything; a developer's run may skip."""
-    return os.environ.get("CI") == "true" or os.environ.get("TARVOLD_REQUIRE_ALL") == "1"
-
-
-def find_peers(peer="fairymax", uci=False, retract=False):
-    """The programs the match needs, or the names of those missing."""
-    names = (["xboard", "Xvfb", peer] + (["polyglot"] if uci or peer in UCI_PEERS else [])
-             + (["xdotool"] if retract else []))
-    found = {name: find_program(name) for name in names}
-    missing = [name for name, path in found.items() if path is None]
-    return found, missing
-
-
-class VirtualDisplay:
-    """An Xvfb server on a display number of its own choosing: xboard needs a
-    display even with its GUI switched off."""
-
-    def __init__(self, xvfb):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "800x600x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            self.stop()
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-
-def engine_command(path):
-    path = os.path.abspath(path)
-    return f'"{path}"' if " " in path else path
+def needed_programs(peer, uci, retract=False):
+    """xboard, its display and the peer; polyglot for a UCI engine on either
+    side; xdotool for the game with a take-back."""
+    return (["xboard", "Xvfb", peer] + (["polyglot"] if uci or peer in UCI_PEERS else [])
+            + (["xdotool"] if retract else []))
 
 
 def through_polyglot(programs, engine, log):
@@ -244,63 +193,6 @@ def play(args, programs):
 USER_MOVES = ["e2e4", "g1f3"]
 USER_MOVE_AFTER_RETRACT = "b1c3"
 EXPECTED_OPENING = ("e4", None, "Nc3")  # None: Tarvold's first reply, whatever it is
-STEP_SECONDS = 60
-
-
-class DebugLog:
-    """xboard's debug file, read as it grows."""
-
-    def __init__(self, path):
-        self.path, self.seen = path, 0
-
-    def wait_for(self, pattern, what):
-        """Waits for a line matching pattern after those seen so far."""
-        deadline = time.monotonic() + STEP_SECONDS
-        while time.monotonic() < deadline:
-            lines = open(self.path, errors="replace").read().split("\n") if os.path.exists(self.path) else []
-            for number in range(self.seen, len(lines) - 1):
-                if re.search(pattern, lines[number]):
-                    self.seen = number + 1
-                    return lines[number]
-            time.sleep(0.2)
-        raise RuntimeError(f"xboard's log shows no {what} within {STEP_SECONDS} s")
-
-
-class User:
-    """Keys typed into xboard's board window."""
-
-    def __init__(self, xdotool, env, pid):
-        self.xdotool, self.env = xdotool, env
-        self.window = self.main_window(pid)
-        self.run("windowfocus", self.window)
-
-    def run(self, *words):
-        return subprocess.run([self.xdotool, *words], env=self.env, capture_output=True, text=True,
-                              timeout=STEP_SECONDS).stdout
-
-    def main_window(self, pid):
-        """The largest window of xboard's: the board (the others are hidden)."""
-        deadline = time.monotonic() + STEP_SECONDS
-        while time.monotonic() < deadline:
-            sizes = []
-            for window in self.run("search", "--pid", str(pid), "--name", ".").split():
-                size = re.search(r"Geometry: (\d+)x(\d+)", self.run("getwindowgeometry", window))
-                if size:
-                    sizes.append((int(size.group(1)) * int(size.group(2)), window))
-            if sizes and max(sizes)[0] > 10000:
-                return max(sizes)[1]
-            time.sleep(0.5)
-        raise RuntimeError("xboard opened no board window")
-
-    def move(self, text):
-        # Typing on the board opens xboard's move box; Return enters the move.
-        self.run("type", "--delay", "50", text)
-        self.run("key", "Return")
-
-    def key(self, name):
-        self.run("key", name)
-
-
 def play_retracted_game(args, programs):
     """The game with a take-back; returns the games, the folder kept for a
     post-mortem, the seconds it took and the problems seen on the way."""
@@ -377,15 +269,9 @@ def parse_arguments(argv):
 
 def main(argv=None):
     args = parse_arguments(argv)
-    programs, missing = find_peers(args.peer, args.uci, args.retract)
+    programs, missing = find_peers(needed_programs(args.peer, args.uci, args.retract))
     if missing:
-        names = ", ".join(missing)
-        if must_not_skip():
-            print(f"FAILED: {names} not installed, and this run may not skip the end-to-end test"
-                  " (scripts/setup_tests.sh installs them)", file=sys.stderr)
-            return 1
-        print(f"skipped: {names} not installed (scripts/setup_tests.sh installs them)")
-        return SKIP_STATUS
+        return missing_programs_status(missing)
     if not os.access(args.engine, os.X_OK):
         print(f"{args.engine}: not an executable program", file=sys.stderr)
         return 1
