@@ -83,12 +83,12 @@ void fresh_session() {
     s.paused = false;
 }
 
-// Commands that would block, search, or read and write files, and large
-// tables.
+// Commands that would block, search, or read and write files, large tables,
+// and UCI, whose lines have a target of their own.
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
-         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING"})
+         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "UCI"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
     if (name == "MEMORY") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_MEMORY_MB;

@@ -292,10 +292,25 @@ void Searcher::reset() {
 // The clock is read only here, every 64 nodes, so a stop request costs the
 // search one relaxed load at the same places.
 void Searcher::check_time() {
-    if (deadline != 0 && now_ms() >= deadline) aborted = true;
+    const std::uint64_t now = now_ms();
+    if (deadline != 0 && now >= deadline) aborted = true;
+    const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
+    if (late != 0 && now >= late) aborted = true;
     if (limits.nodes != 0 && completed_nodes + nodes + qnodes >= limits.nodes) aborted = true;
     if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
     progress_nodes.store(completed_nodes + nodes + qnodes, std::memory_order_relaxed);
+}
+
+void Searcher::set_deadline_from_now(std::int64_t ms) {
+    late_deadline.store(std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + ms)),
+                        std::memory_order_relaxed);
+}
+
+bool Searcher::root_move_allowed(Move m) const {
+    if (limits.root_moves.empty()) return true;
+    for (Move allowed : limits.root_moves)
+        if (allowed == m) return true;
+    return false;
 }
 
 Searcher::Progress Searcher::progress() const {
@@ -321,7 +336,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // slots load at once.
     if (null_ok && ply > 0) trans_table.prefetch(b.hash ^ to_move_key);
     const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
-    if (probe.hit) {
+    if (probe.hit && (ply > 0 || root_move_allowed(probe.entry.move))) {
         const TransEntry& entry = probe.entry;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
             hash_move = entry.move;
@@ -392,9 +407,12 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // the draws.
     if (alpha >= beta) return alpha;
     ++nodes;
+    seldepth = std::max(seldepth, ply);
     if (((nodes + qnodes) & (NODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
     if (aborted) return ABORT_SCORE;
-    if (rt.is_rule_draw(b)) return 0;
+    // The root is searched whatever its history: an interface may ask for a
+    // move in a position the rules already call drawn.
+    if (ply > 0 && rt.is_rule_draw(b)) return 0;
 
     // Step 5: the horizon. Mate is found here; stalemate is left to the
     // quiescence search.
@@ -433,6 +451,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
     for (int i = 0; i < list.count; ++i) {
         const Move m = order.at(i);
+        if (ply == 0 && !root_move_allowed(m)) continue;
         // Once the first move has not cut off, the node is likely to search
         // the next one too: its child's table slot loads during this move.
         if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.upcoming(i + 1)));
@@ -520,6 +539,7 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
     if (((nodes + qnodes) & (QNODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
     if (aborted) return ABORT_SCORE;
     ++qnodes;
+    seldepth = std::max(seldepth, ply);
 
     // Stand pat: the side to move need not capture.
     Eval eval(b, *evaluation);

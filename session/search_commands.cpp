@@ -60,15 +60,23 @@ bool cmd_bench(const Tokens& t) {
     return true;
 }
 
+std::string set_hash_memory(std::uint64_t megabytes) {
+    Searcher& searcher = session().searcher;
+    const std::uint64_t now = current_hash_sizes(searcher).bytes();
+    const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
+    if (sizes && resize_hash_tables(searcher, *sizes)) return "";
+    return "this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " + megabytes_text(now);
+}
+
 // MEMORY [megabytes]: with a number, new and empty hash tables of that many
 // megabytes in all (xboard's memory command, sent before a game); alone, the
 // memory of the tables and how it is shared. A size the machine cannot give
 // leaves the tables as they were.
 bool cmd_memory(const Tokens& t) {
-    Searcher& searcher = session().searcher;
-    const HashSizes now = current_hash_sizes(searcher);
+    const Searcher& searcher = session().searcher;
     if (t.size() < 2) {
-        std::printf("%s: transposition table %s, pawn tables %s\n", megabytes_text(now.bytes()).c_str(),
+        std::printf("%s: transposition table %s, pawn tables %s\n",
+                    megabytes_text(current_hash_sizes(searcher).bytes()).c_str(),
                     megabytes_text(searcher.trans_table.bytes()).c_str(),
                     megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
         return true;
@@ -78,11 +86,8 @@ bool cmd_memory(const Tokens& t) {
         report_error("MEMORY needs at least 1 MB", t);
         return true;
     }
-    const std::optional<HashSizes> sizes = hash_sizes_for(std::uint64_t(megabytes), table_memory_limit());
-    if (!sizes || !resize_hash_tables(searcher, *sizes))
-        report_error("this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " +
-                         megabytes_text(now.bytes()),
-                     t);
+    const std::string refusal = set_hash_memory(std::uint64_t(megabytes));
+    if (!refusal.empty()) report_error(refusal, t);
     return true;
 }
 

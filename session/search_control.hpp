@@ -59,6 +59,25 @@ bool move_owed();
 // not played.
 void abandon_search();
 
+// A search a UCI interface asked for: its reports go to the UCI face, which
+// shows them and answers with the move.
+void start_interface_search(const Board& root, const SearchLimits& limits);
+
+// Asks the running search, whatever it is for, to stop; returns at once. Its
+// end comes as a report, handled as any end is.
+void stop_search();
+
+// Stops the running search and waits for its end, handled as any end is (a
+// game search plays its move, a UCI search announces it).
+void conclude_search();
+
+// Pondering is switched off: a ponder search ends, its move unplayed.
+void stop_pondering();
+
+// Gives the running search a deadline ms from now (a ponder search whose
+// expected move was played).
+void give_search_deadline(std::int64_t ms);
+
 // Move now: a running game search stops and its best move so far is played.
 void move_now();
 

@@ -46,6 +46,17 @@ bool cmd_ping(const Tokens& t) {
 
 bool cmd_ignored(const Tokens&) { return true; }
 
+bool cmd_hard(const Tokens&) {
+    session().ponder = true;
+    return true;
+}
+
+bool cmd_easy(const Tokens&) {
+    session().ponder = false;
+    stop_pondering();
+    return true;
+}
+
 bool cmd_move_now(const Tokens&) {
     move_now();
     return true;

@@ -51,17 +51,21 @@ TEST(SearchThread, StopsWhenToldWithALegalMove) {
     }
 }
 
-// The node limit ends a search as the clock does.
+// The node limit ends a search as the clock does, at the limit and not
+// before: the iterations' nodes are counted once, wherever an iteration ends.
 TEST(SearchThread, NodeLimit) {
-    Searcher& s = SearchFixture::fresh();
-    SearchLimits limits;
-    limits.infinite = true;
-    limits.nodes = 20000;
-    const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
-    EXPECT_FALSE(result.stopped);
-    EXPECT_NE(result.best, NULL_MOVE);
-    EXPECT_LT(result.statistics.total_nodes, 20000u + 1000u);
-    EXPECT_GE(result.statistics.total_nodes, 20000u);
+    for (const std::uint64_t limit : {3000u, 20000u, 60000u, 150000u}) {
+        SCOPED_TRACE(limit);
+        Searcher& s = SearchFixture::fresh();
+        SearchLimits limits;
+        limits.infinite = true;
+        limits.nodes = limit;
+        const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
+        EXPECT_FALSE(result.stopped);
+        EXPECT_NE(result.best, NULL_MOVE);
+        EXPECT_LT(result.statistics.total_nodes, limit + 1000u);
+        EXPECT_GE(result.statistics.total_nodes, limit);
+    }
 }
 
 // What a search shows of itself, without the clock: each iteration's depth,
