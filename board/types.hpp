@@ -44,8 +44,28 @@ inline constexpr Bitboard RANK_1 = 0xffULL;
 
 inline constexpr Bitboard square_bit(int square) { return Bitboard{1} << square; }
 
+// The lowest and the highest square of a non-empty set. On 32-bit x86 the
+// compiler's 64-bit bit counts are library calls; two 32-bit counts inline.
+inline int lowest_square(Bitboard x) {
+#if defined(__i386__)
+    const auto low = std::uint32_t(x);
+    return low ? __builtin_ctz(low) : 32 + __builtin_ctz(std::uint32_t(x >> 32));
+#else
+    return __builtin_ctzll(x);
+#endif
+}
+
+inline int highest_square(Bitboard x) {
+#if defined(__i386__)
+    const auto high = std::uint32_t(x >> 32);
+    return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(std::uint32_t(x));
+#else
+    return 63 - __builtin_clzll(x);
+#endif
+}
+
 // Index of the lowest set bit, -1 for the empty set.
-inline int bit_scan(Bitboard x) { return x ? __builtin_ctzll(x) : -1; }
+inline int bit_scan(Bitboard x) { return x ? lowest_square(x) : -1; }
 
 // The population-count instruction came with x86-64's later processors; the
 // default programs run on the first ones as well, so they look for it once,
@@ -111,7 +131,7 @@ inline int pop_count_few(Bitboard x) {
 // Removes and returns the lowest square of a non-empty set: sets are always
 // walked from a1 upward, which fixes the order of generated moves.
 inline int pop_lowest(Bitboard& x) {
-    int square = __builtin_ctzll(x);
+    const int square = lowest_square(x);
     x &= x - 1;
     return square;
 }

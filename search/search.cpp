@@ -1,6 +1,7 @@
 #include "search/search.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -97,7 +98,7 @@ Attacker cheapest_attacker(const Board& b, Bitboard attackers, Color c) {
     const Bitboard own = attackers & b.by_color[c];
     if (!own) return {0, NULL_KIND};
     if (const Bitboard pawns = own & b.by_kind[PAWN])
-        return {c == WHITE ? 63 - __builtin_clzll(pawns) : bit_scan(pawns), PAWN};
+        return {c == WHITE ? highest_square(pawns) : bit_scan(pawns), PAWN};
     for (Kind k : {KNIGHT, BISHOP, ROOK, QUEEN, KING})
         if (const Bitboard set = own & b.by_kind[k]) return {bit_scan(set), k};
     return {0, NULL_KIND};
@@ -166,6 +167,14 @@ Move hash_move_of(const TransTable& table, TransTableCounters& counters, const B
     return probe.hit ? probe.entry.move : NULL_MOVE;
 }
 
+// count * weight / largest, for count <= largest. While largest * weight
+// fits in 32 bits the division is a 32-bit one: the same quotient, and on
+// 32-bit x86 one instruction instead of a library call.
+std::uint64_t share_of(std::uint64_t count, std::uint64_t largest, std::uint64_t weight) {
+    if (largest <= UINT32_MAX / weight) return std::uint32_t(count) * std::uint32_t(weight) / std::uint32_t(largest);
+    return count * weight / largest;
+}
+
 // The key of the position after an ordinary move, found before the move is
 // made, so that the child's table slot can start loading early. Castling and
 // the rights and en-passant squares a move changes are left out: a wrong
@@ -203,9 +212,10 @@ class MoveOrder {
             if (m.promote == QUEEN) score += QUEEN_PROMOTION_BONUS;
             if (any_mates)
                 if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
-                    score += int(mate * MATE_HISTORY_WEIGHT / s.mate_history_max);
+                    score += int(share_of(mate, s.mate_history_max, MATE_HISTORY_WEIGHT));
             if (const std::uint64_t h = s.history[f][t]; h != 0)
-                score += int(max < HISTORY_PRODUCT_LIMIT ? h * HISTORY_WEIGHT / max : h / (max / HISTORY_WEIGHT));
+                score +=
+                    int(max < HISTORY_PRODUCT_LIMIT ? share_of(h, max, HISTORY_WEIGHT) : h / (max / HISTORY_WEIGHT));
             scores[i] = score;
         }
         if (hash_move != NULL_MOVE)
