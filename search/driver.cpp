@@ -33,11 +33,15 @@ Move Searcher::first_legal_move(const Board& b) {
 
 void Searcher::report_iteration(int depth, Score score, const MoveList& pv) {
     if (!listener || !listener->iteration_done) return;
+    // The helpers' nodes since the iteration began are added: the line
+    // counts the work of every thread.
+    const NodeCounts others = helper_nodes();
+    const NodeCounts& before = helper_nodes_at_iteration_start;
     IterationReport report;
     report.depth = depth;
     report.score = score;
-    report.nodes = nodes;
-    report.qnodes = qnodes;
+    report.nodes = nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
+    report.qnodes = qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
     report.elapsed_ms = now_ms() - iteration_start;
     report.pv = pv;
     listener->iteration_done(report);
@@ -67,6 +71,7 @@ SearchStatistics Searcher::statistics() const {
         s.total_nodes += iter_nodes[d];
         s.total_ms += iter_time[d];
     }
+    add_helper_statistics(s);
     return s;
 }
 
@@ -78,9 +83,10 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
     aborted = false;
-    completed_nodes = 0;
+    completed_nodes = completed_qnodes = 0;
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
+    progress_qnodes.store(0, std::memory_order_relaxed);
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
@@ -92,9 +98,11 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
+        if (skips_iteration(helper_number, d)) continue;
         MoveList iteration_pv;
         nodes = qnodes = 0;
         iteration_start = now_ms();
+        helper_nodes_at_iteration_start = helper_nodes();
         root_best = NULL_MOVE;
         root_best_score = 0;
         progress_depth.store(d, std::memory_order_relaxed);
@@ -112,6 +120,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         iter_nodes[d] = nodes + qnodes;
         iter_time[d] = now_ms() - iteration_start;
         completed_nodes += nodes + qnodes;
+        completed_qnodes += qnodes;
 
         if (aborted) {
             if (d > 1) break;
@@ -172,7 +181,10 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
     rt = game_history;
     SearchResult result;
     if (has_legal_move(b)) {
-        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
+        const int max_depth = std::clamp(limits.depth, 1, DEPTH_LIMIT);
+        start_helpers(b, game_history, max_depth);
+        result.score = iterate(b, max_depth, result.pv);
+        stop_helpers();
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;

@@ -43,6 +43,7 @@ bool cmd_testhashing(const Tokens& t);
 bool cmd_eval(const Tokens& t);
 bool cmd_bench(const Tokens& t);
 bool cmd_memory(const Tokens& t);
+bool cmd_threads(const Tokens& t);
 bool cmd_playself(const Tokens& t);
 
 // tool_commands.cpp: the developer tools.

@@ -26,7 +26,7 @@ struct CommandEntry {
     DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 64;
+inline constexpr int COMMAND_COUNT = 66;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // The row of a command name (whole name, any case), or nullptr.

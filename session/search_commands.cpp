@@ -6,6 +6,7 @@
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
 #include "search/hash_memory.hpp"
+#include "search/helper_threads.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
@@ -68,9 +69,13 @@ bool cmd_memory(const Tokens& t) {
     Searcher& searcher = session().searcher;
     const HashSizes now = current_hash_sizes(searcher);
     if (t.size() < 2) {
-        std::printf("%s: transposition table %s, pawn tables %s\n", megabytes_text(now.bytes()).c_str(),
+        std::printf("%s: transposition table %s, pawn tables %s", megabytes_text(now.bytes()).c_str(),
                     megabytes_text(searcher.trans_table.bytes()).c_str(),
                     megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
+        if (!searcher.helpers.empty())
+            std::printf("; %zu helper threads, pawn tables %s each", searcher.helpers.size(),
+                        megabytes_text(searcher.helpers[0]->eval_state().pawns.bytes()).c_str());
+        std::printf("\n");
         return true;
     }
     const long long megabytes = parse_long(t[1]);
@@ -82,6 +87,28 @@ bool cmd_memory(const Tokens& t) {
     if (!sizes || !resize_hash_tables(searcher, *sizes))
         report_error("this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " +
                          megabytes_text(now.bytes()),
+                     t);
+    return true;
+}
+
+// THREADS [n]: with a number, the engine's searches run on n threads
+// (xboard's cores command): its own and n - 1 helpers that share its
+// transposition table; alone, the number of threads.
+bool cmd_threads(const Tokens& t) {
+    Searcher& searcher = session().searcher;
+    const int now = thread_count(searcher);
+    if (t.size() < 2) {
+        std::printf("%d %s\n", now, now == 1 ? "thread" : "threads");
+        return true;
+    }
+    const long long threads = parse_long(t[1]);
+    if (threads < 1 || threads > MAX_THREADS) {
+        report_error("the number of threads must be 1 to " + std::to_string(MAX_THREADS), t);
+        return true;
+    }
+    if (!set_thread_count(searcher, int(threads)))
+        report_error("this machine cannot give " + std::to_string(threads) + " threads; the search stays on " +
+                         std::to_string(now),
                      t);
     return true;
 }
