@@ -58,10 +58,7 @@ bool Searcher::skips_iteration(int helper, int depth) {
 void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history, int max_depth) {
     helper_threads.clear();
     if (helpers.empty()) return;
-    for (const std::unique_ptr<Searcher>& helper : helpers) {
-        helper->progress_nodes.store(0, std::memory_order_relaxed);
-        helper->progress_qnodes.store(0, std::memory_order_relaxed);
-    }
+    for (const std::unique_ptr<Searcher>& helper : helpers) helper->clear_progress();
     try {
         helper_threads.reserve(helpers.size());
         for (const std::unique_ptr<Searcher>& h : helpers) {
@@ -84,6 +81,12 @@ void Searcher::stop_helpers() {
     for (std::size_t i = 0; i < helper_threads.size(); ++i) helpers[i]->stop();
     for (std::thread& thread : helper_threads) thread.join();
     for (std::size_t i = 0; i < helper_threads.size(); ++i) helpers[i]->clear_stop();
+}
+
+void Searcher::clear_progress() {
+    progress_nodes.store(0, std::memory_order_relaxed);
+    progress_qnodes.store(0, std::memory_order_relaxed);
+    for (const std::unique_ptr<Searcher>& helper : helpers) helper->clear_progress();
 }
 
 Searcher::NodeCounts Searcher::helper_nodes() const {

@@ -77,6 +77,11 @@ class Searcher {
     void stop() { stop_requested.store(true, std::memory_order_relaxed); }
     void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
 
+    // Sets the nodes progress() shows, the helpers' too, back to 0 before a
+    // search begins, so that a reader on another thread never sees the last
+    // search's count and then a smaller one.
+    void clear_progress();
+
     // The iterative-deepening loop; fills pv and returns the score of the
     // last accepted iteration.
     Score iterate(const Board& b, int max_depth, MoveList& pv);
