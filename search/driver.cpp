@@ -181,9 +181,8 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
     rt = game_history;
     SearchResult result;
     if (has_legal_move(b)) {
-        const int max_depth = std::clamp(limits.depth, 1, DEPTH_LIMIT);
-        start_helpers(b, game_history, max_depth);
-        result.score = iterate(b, max_depth, result.pv);
+        start_helpers(b, game_history);
+        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
         stop_helpers();
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);

@@ -178,7 +178,7 @@ class Searcher {
 
     // The helpers' threads: started on the root before this searcher's own
     // iterations, stopped and waited for after them.
-    void start_helpers(const Board& b, const RepetitionTable& game_history, int max_depth);
+    void start_helpers(const Board& b, const RepetitionTable& game_history);
     void stop_helpers();
     // What the running helpers have searched so far, as they last published
     // it.
