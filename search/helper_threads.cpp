@@ -41,6 +41,7 @@ bool set_thread_count(Searcher& searcher, int threads) {
         return false;
     }
     helpers.resize(wanted);
+    searcher.trans_table.set_shared(wanted > 0);
     return true;
 }
 
