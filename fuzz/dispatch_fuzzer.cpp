@@ -9,7 +9,8 @@
 // it was; a command that is no move or set-up leaves the board alone; a move
 // changes the board as that move does; a take-back returns to the board and
 // repetition counts the game had that many moves before, and is refused only
-// when the game has fewer moves since its start.
+// when the game has fewer moves since its start or the interface's last
+// position was refused.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -82,12 +83,12 @@ void fresh_session() {
     s.paused = false;
 }
 
-// Commands that would block, search, or read and write files, and large
-// tables.
+// Commands that would block, search, or read and write files, large tables,
+// and UCI, whose lines have a target of their own.
 bool is_excluded(const Tokens& tokens) {
     const std::string name = to_upper(tokens[0]);
     for (const char* excluded :
-         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING"})
+         {"PLAYSELF", "DUMPPAWNS", "DUMPPGN", "GENPSQ", "GENMSTATS", "BENCH", "EPD", "TESTHASHING", "UCI"})
         if (name == excluded) return true;
     if (name == "PERFT" || name == "DIV") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_PERFT_DEPTH;
     if (name == "MEMORY") return tokens.size() > 1 && parse_long(tokens[1]) > MAX_MEMORY_MB;
@@ -107,11 +108,13 @@ struct Snapshot {
     Color engine_color;
     bool engine_running;
     bool xboard_mode;
+    bool position_refused;
 };
 
 Snapshot snapshot() {
     const Session& s = session();
-    return {s.game.board(), s.game.repetitions(), s.time_control, s.engine_color, s.engine_running, s.xboard_mode};
+    return {s.game.board(),   s.game.repetitions(), s.time_control,    s.engine_color,
+            s.engine_running, s.xboard_mode,        s.position_refused};
 }
 
 bool same_time_control(const TimeControl& a, const TimeControl& b) {
@@ -156,7 +159,7 @@ bool fuzz_line(std::string_view line) {
     const std::size_t plies = plies_taken_back(name);
     if (threw || is_refusal(read_output())) {
         FUZZ_CHECK(same_session(before, after));
-        if (plies > 0) FUZZ_CHECK(before_moves.size() < plies);
+        if (plies > 0 && !before.position_refused) FUZZ_CHECK(before_moves.size() < plies);
         return go_on;
     }
     if (!may_change_board(name)) {

@@ -37,6 +37,19 @@ std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only)
     return std::nullopt;
 }
 
+bool is_coordinate_text(std::string_view text) {
+    const auto is_file = [](char c) { return c >= 'a' && c <= 'h'; };
+    const auto is_rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (text.size() < 4 || text.size() > 5) return false;
+    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) return false;
+    return text.size() == 4 || std::string_view("qrbnQRBN").find(text[4]) != std::string_view::npos;
+}
+
+std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text) {
+    if (!is_coordinate_text(text)) return std::nullopt;
+    return find_generated_move(b, from_coordinate(b, text), true);
+}
+
 std::string to_san(const Board& b, Move m) {
     if (m == NULL_MOVE) return "<null>";
     if (m.kind == NULL_KIND) return "<san?>";

@@ -19,6 +19,15 @@ Move from_coordinate(const Board& b, std::string_view text);
 // legal_only it must also leave the mover's king safe.
 std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only);
 
+// Whether a text has the form of a coordinate move: two squares and, for a
+// promotion, q, r, b or n in either case.
+bool is_coordinate_text(std::string_view text);
+
+// The legal move of b that a coordinate text names (e2e4, e1g1, e7e8q, the
+// promotion letter in either case), or nothing when the text is not a
+// coordinate move or names no legal move. Never throws.
+std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text);
+
 // Standard algebraic notation of m in position b: Nf3, exd5, e8=Q+, O-O.
 // Disambiguation looks at pseudo-legal moves; an illegal m is marked
 // " <illegal>" rather than refused.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs, on top of scripts/setup.sh's packages, what the tests need: the
 # 32-bit compiler for tarvold32, GoogleTest and Python for the test runners,
-# xboard, Xvfb, Fairy-Max and xdotool for the end-to-end tests, and clang with
-# its sanitizer and fuzzer runtimes. Only what is missing; quiet when nothing
-# is.
+# xboard, Xvfb, Fairy-Max, xdotool, polyglot and Stockfish for the end-to-end
+# tests and the match benches, and clang with its sanitizer and fuzzer
+# runtimes. Only what is missing; quiet when nothing is.
 set -euo pipefail
 
 # One package a line; add what a new tool or test needs.
@@ -15,6 +15,8 @@ PACKAGES=(
     xvfb
     fairymax
     xdotool
+    polyglot
+    stockfish
     clang
     libclang-rt-dev
 )

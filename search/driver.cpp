@@ -18,6 +18,26 @@ bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
 }  // namespace
 
+// The reply the table holds for the position after m, when the line ends at
+// m (a table hit cut it short): the move to ponder on. The probe is not
+// counted in the search's figures.
+Move Searcher::expected_reply(const Board& b, Move m) {
+    if (m == NULL_MOVE) return NULL_MOVE;
+    Board after = b;
+    apply(after, m);
+    TransTableCounters uncounted;
+    const TransTable::Probe probe = trans_table.probe(after.hash, uncounted);
+    if (!probe.hit || probe.entry.move == NULL_MOVE) return NULL_MOVE;
+    const TransEntry& entry = probe.entry;
+    MoveList list;
+    generate_moves(after, list);
+    for (Move reply : list) {
+        Board copy = after;
+        if (reply == entry.move && apply(copy, reply)) return reply;
+    }
+    return NULL_MOVE;
+}
+
 // The first legal move in the order the search would try it; the move of
 // last resort when the clock runs out before any move was scored.
 Move Searcher::first_legal_move(const Board& b) {
@@ -25,13 +45,14 @@ Move Searcher::first_legal_move(const Board& b) {
     generate_moves(b, list);
     order_moves(b, list);
     for (Move m : list) {
+        if (!root_move_allowed(m)) continue;
         Board copy = b;
         if (apply(copy, m)) return m;
     }
     return NULL_MOVE;
 }
 
-void Searcher::report_iteration(int depth, Score score, const MoveList& pv) {
+void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
     if (!listener || !listener->iteration_done) return;
     // The helpers' nodes since the iteration began are added: the line
     // counts the work of every thread.
@@ -42,8 +63,14 @@ void Searcher::report_iteration(int depth, Score score, const MoveList& pv) {
     report.score = score;
     report.nodes = nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
     report.qnodes = qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
-    report.elapsed_ms = now_ms() - iteration_start;
+    const std::uint64_t now = now_ms();
+    report.elapsed_ms = now - iteration_start;
     report.pv = pv;
+    report.total_nodes = completed_nodes + others.nodes + others.qnodes;
+    report.total_ms = now - search_start;
+    report.seldepth = seldepth;
+    report.hashfull = trans_table.permille_used();
+    report.partial = partial;
     listener->iteration_done(report);
 }
 
@@ -87,6 +114,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
     progress_qnodes.store(0, std::memory_order_relaxed);
+    search_start = now_ms();
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
@@ -99,12 +127,20 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
         if (skips_iteration(helper_number, d)) continue;
-        MoveList iteration_pv;
+        // Iterations of a few nodes never reach a clock check: the clock
+        // is read between them too, so a spent allotment starts no other.
+        // The last iteration's nodes are in completed_nodes by now.
         nodes = qnodes = 0;
+        if (d > 1) {
+            check_time();
+            if (aborted) break;
+        }
+        MoveList iteration_pv;
         iteration_start = now_ms();
         helper_nodes_at_iteration_start = helper_nodes();
         root_best = NULL_MOVE;
         root_best_score = 0;
+        seldepth = 0;
         progress_depth.store(d, std::memory_order_relaxed);
         progress_root_moves.store(0, std::memory_order_relaxed);
 
@@ -136,7 +172,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(d, v, pv);
+            report_iteration(d, v, pv, true);
             break;
         }
 
@@ -163,7 +199,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         pv = iteration_pv;
         accepted_depth = d;
-        report_iteration(d, v, pv);
+        report_iteration(d, v, pv, false);
         prev = v;
     }
     if (pv.empty()) {
@@ -187,8 +223,9 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;
+        result.elapsed_ms = now_ms() - search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
-        if (result.pv.count >= 2) result.ponder = result.pv.at(1);
+        result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);
     }
     if (listener->search_done) listener->search_done(result);
     listener = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t l
     const std::uint64_t trans_slots = (total - 2 * pawn_slots * sizeof(PawnEntry)) / sizeof(TransSlot);
     if (trans_slots > MAX_TRANS_TABLE_SLOTS) return std::nullopt;
     return HashSizes{std::size_t(trans_slots), std::size_t(pawn_slots)};
+}
+
+std::uint64_t largest_hash_megabytes() {
+    const std::uint64_t largest_tables =
+        MAX_TRANS_TABLE_SLOTS * sizeof(TransSlot) + 2 * std::uint64_t(PawnTable::DEFAULT_SLOTS) * sizeof(PawnEntry);
+    const std::uint64_t half_address_space = std::uint64_t(SIZE_MAX / 2) + 1;
+    return std::min(largest_tables, half_address_space) / MEGABYTE;
 }
 
 HashSizes current_hash_sizes(const Searcher& searcher) {

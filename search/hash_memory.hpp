@@ -32,6 +32,11 @@ struct HashSizes {
 // or the transposition table more than 2^32 slots.
 std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t limit_bytes);
 
+// The largest budget hash_sizes_for can grant in this program, whatever the
+// machine: the transposition table at its largest and the pawn tables, and
+// no more than half the address space (2048 MB in a 32-bit program).
+std::uint64_t largest_hash_megabytes();
+
 HashSizes current_hash_sizes(const Searcher& searcher);
 
 // Replaces the searcher's transposition table and the pawn tables with

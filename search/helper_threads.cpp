@@ -51,12 +51,13 @@ bool Searcher::skips_iteration(int helper, int depth) {
     return (depth + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0;
 }
 
-// Each helper gets the game record and an open-ended search of the root with
-// no depth limit of its own: it goes on past this searcher's last depth,
-// filling the table ahead of it, until this searcher's stop ends it. The progress counters
-// of all helpers are cleared first, so that the sums read by other threads
-// never run backwards. A helper for which there is no memory or no thread
-// stays out of this search; the rest run.
+// Each helper gets the game record, the root moves this searcher may choose
+// from and an open-ended search of the root with no depth limit of its own:
+// it goes on past this searcher's last depth, filling the table ahead of it,
+// until this searcher's stop ends it. The progress counters of all helpers
+// are cleared first, so that the sums read by other threads never run
+// backwards. A helper for which there is no memory or no thread stays out of
+// this search; the rest run.
 void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history) {
     helper_threads.clear();
     if (helpers.empty()) return;
@@ -68,6 +69,7 @@ void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history
             helper.rt = game_history;
             helper.limits = SearchLimits{};
             helper.limits.infinite = true;
+            helper.limits.root_moves = limits.root_moves;
             helper.clear_stop();
             helper_threads.emplace_back([&helper, b] {
                 MoveList pv;

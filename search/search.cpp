@@ -128,7 +128,10 @@ void Searcher::reset() {
 // search one relaxed load at the same places. The node limit counts the
 // helpers' nodes too.
 void Searcher::check_time() {
-    if (deadline != 0 && now_ms() >= deadline) aborted = true;
+    const std::uint64_t now = now_ms();
+    if (deadline != 0 && now >= deadline) aborted = true;
+    const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
+    if (late != 0 && now >= late) aborted = true;
     if (limits.nodes != 0) {
         const NodeCounts others = helper_nodes();
         if (completed_nodes + nodes + qnodes + others.nodes + others.qnodes >= limits.nodes) aborted = true;
@@ -136,6 +139,18 @@ void Searcher::check_time() {
     if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
     progress_nodes.store(completed_nodes - completed_qnodes + nodes, std::memory_order_relaxed);
     progress_qnodes.store(completed_qnodes + qnodes, std::memory_order_relaxed);
+}
+
+void Searcher::set_deadline_from_now(std::int64_t ms) {
+    late_deadline.store(std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + ms)),
+                        std::memory_order_relaxed);
+}
+
+bool Searcher::root_move_allowed(Move m) const {
+    if (limits.root_moves.empty()) return true;
+    for (Move allowed : limits.root_moves)
+        if (allowed == m) return true;
+    return false;
 }
 
 Searcher::Progress Searcher::progress() const {
@@ -159,7 +174,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // path never takes its score from the table: its repetitions matter.
     Move hash_move = NULL_MOVE;
     const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
-    if (probe.hit) {
+    if (probe.hit && (ply > 0 || root_move_allowed(probe.entry.move))) {
         const TransEntry& entry = probe.entry;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
             hash_move = entry.move;
@@ -229,9 +244,12 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     const bool checked = in_check(b, us);
     if (alpha >= beta) return alpha;
     ++nodes;
+    seldepth = std::max(seldepth, ply);
     if (((nodes + qnodes) & 63) == 0) check_time();
     if (aborted) return ABORT_SCORE;
-    if (rt.is_rule_draw(b)) return 0;
+    // The root is searched whatever its history: an interface may ask for a
+    // move in a position the rules already call drawn.
+    if (ply > 0 && rt.is_rule_draw(b)) return 0;
 
     // Step 5: the horizon. Mate is found here; stalemate is left to the
     // quiescence search.
@@ -269,6 +287,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     int decided_at = list.count;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
+        if (ply == 0 && !root_move_allowed(m)) continue;
         Board child = b;
         if (!apply(child, m)) continue;
         trans_table.prefetch(child.hash);
@@ -374,6 +393,7 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
     if (((nodes + qnodes) & 65535) == 0) check_time();
     if (aborted) return ABORT_SCORE;
     ++qnodes;
+    seldepth = std::max(seldepth, ply);
 
     // Stand pat: the side to move need not capture.
     Eval eval(b, *evaluation);

@@ -75,7 +75,16 @@ class Searcher {
     // its next clock check and reports what it has. A stop asked for before
     // the search begins holds until clear_stop.
     void stop() { stop_requested.store(true, std::memory_order_relaxed); }
-    void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
+    void clear_stop() {
+        stop_requested.store(false, std::memory_order_relaxed);
+        late_deadline.store(0, std::memory_order_relaxed);
+    }
+
+    // Gives a running search a deadline ms from now, from any thread: a
+    // search on the opponent's time whose expected move has been played
+    // goes on as a timed search of the engine's move. Like a stop, it holds
+    // from the moment it is asked until clear_stop.
+    void set_deadline_from_now(std::int64_t ms);
 
     // Sets the nodes progress() shows, the helpers' too, back to 0 before a
     // search begins, so that a reader on another thread never sees the last
@@ -186,12 +195,17 @@ class Searcher {
     void add_helper_statistics(SearchStatistics& s) const;
 
     Move first_legal_move(const Board& b);
+    Move expected_reply(const Board& b, Move m);
     void clear_statistics();
-    void report_iteration(int depth, Score score, const MoveList& pv);
+    void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
+    bool root_move_allowed(Move m) const;
     SearchStatistics statistics() const;
 
     std::unique_ptr<EvalState> evaluation;
     std::atomic<bool> stop_requested{false};
+    std::atomic<std::uint64_t> late_deadline{0};  // 0: none asked for
+    std::uint64_t search_start = 0;
+    int seldepth = 0;
     std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes
     std::atomic<std::uint64_t> progress_qnodes{0};
     std::atomic<int> progress_depth{0};

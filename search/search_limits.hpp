@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "board/move.hpp"
+
 // The search's depth cap: iterations go at most DEPTH_LIMIT - 1 plies deep,
 // and the per-iteration statistics have a slot for each.
 inline constexpr int DEPTH_LIMIT = 100;
@@ -27,4 +29,6 @@ struct SearchLimits {
     // play. It searches like an infinite one; the face that started it
     // decides what to do with the result.
     bool ponder = false;
+    // The root moves the search may choose from (legal ones); empty for all.
+    MoveList root_moves;
 };

@@ -16,6 +16,15 @@ struct IterationReport {
     std::uint64_t qnodes = 0;      // quiescence nodes of this iteration
     std::uint64_t elapsed_ms = 0;  // since this iteration began
     MoveList pv;
+    // The figures of the whole search so far, for interfaces that show
+    // totals: nodes of both kinds and milliseconds since the search began.
+    std::uint64_t total_nodes = 0;
+    std::uint64_t total_ms = 0;
+    int seldepth = 0;  // the deepest ply this iteration reached
+    int hashfull = 0;  // the table's use, per thousand
+    // The clock ran out in the first iteration: the score is that of the
+    // best move searched, a lower bound of the position's.
+    bool partial = false;
 };
 
 // The counters of one search, for its statistics block.
@@ -41,7 +50,8 @@ struct SearchResult {
     Score score = 0;
     int depth = 0;  // of the last accepted iteration
     MoveList pv;
-    bool stopped = false;  // ended by a stop request
+    bool stopped = false;          // ended by a stop request
+    std::uint64_t elapsed_ms = 0;  // from the search's start to its end
     SearchStatistics statistics;
 };
 

@@ -16,6 +16,12 @@ struct TimeControl {
     std::int32_t fixed_depth = -1;      // depth limit; <= 0 means none
     std::int32_t time_remaining = -1;   // milliseconds on the engine's clock
     std::int32_t moves_remaining = -1;  // moves until the next period
+    std::int32_t increment_ms = -1;     // per move, as a UCI interface states it; unset otherwise
+
+    // The clock a UCI interface states afresh with every search: the side's
+    // time, its increment and the moves to the next time control (0 or less
+    // for none). The depth limit is left as it was.
+    void set_interface_clock(std::int32_t time_ms, std::int32_t increment_per_move, std::int32_t moves_to_go);
 
     // ST: a fixed time per move, in milliseconds; clears the clock.
     void set_fixed_time(std::int32_t ms);
@@ -24,7 +30,8 @@ struct TimeControl {
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);
 
     // The milliseconds one search may take. A clock that was never set (a
-    // LEVEL without time and no TIME since) falls back to a fixed second.
+    // LEVEL without time and no TIME since) falls back to a fixed second. An
+    // interface's clock with an increment also spends most of the increment.
     std::int64_t allotment() const;
 
     // Charges the engine's clock after a game move took elapsed milliseconds.

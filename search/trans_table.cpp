@@ -61,6 +61,15 @@ void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int dep
     slot.data.store(data, std::memory_order_relaxed);
 }
 
+int TransTable::permille_used() const {
+    constexpr std::size_t SAMPLE = 1000;
+    const std::size_t sample = std::min(slots, SAMPLE);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < sample; ++i)
+        if (unpack(0, entries[i].data.load(std::memory_order_relaxed)).bound != NO_ENTRY) ++used;
+    return int(used * 1000 / sample);
+}
+
 void TransTable::clear() {
     if (!written.load(std::memory_order_relaxed)) return;
     written.store(false, std::memory_order_relaxed);

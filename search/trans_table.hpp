@@ -90,6 +90,10 @@ class TransTable {
     std::size_t slot_count() const { return slots; }
     std::size_t bytes() const { return slots * sizeof(TransSlot); }
 
+    // How full the table is, per thousand: the share of its first thousand
+    // slots (of all, in a smaller table) that hold an entry.
+    int permille_used() const;
+
     TransSlot& slot_of(std::uint64_t key) { return entries[index_of(key)]; }
 
     // Starts loading the slot of a key the search will probe soon.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "board/board.hpp"
@@ -58,6 +59,8 @@ bool cmd_xboard(const Tokens& t);
 bool cmd_protover(const Tokens& t);
 bool cmd_ping(const Tokens& t);
 bool cmd_ignored(const Tokens& t);
+bool cmd_hard(const Tokens& t);
+bool cmd_easy(const Tokens& t);
 bool cmd_move_now(const Tokens& t);
 bool cmd_status(const Tokens& t);
 bool cmd_analyze(const Tokens& t);
@@ -67,8 +70,24 @@ bool cmd_pause(const Tokens& t);
 bool cmd_resume(const Tokens& t);
 bool cmd_result(const Tokens& t);
 
+// uci.cpp: the switch to the UCI protocol, which reads its own words.
+bool cmd_uci(const Tokens& t);
+
+// New, empty hash tables of megabytes in all (MEMORY, xboard's memory, UCI's
+// Hash): an empty text, or why the tables stay as they were.
+std::string set_hash_memory(std::uint64_t megabytes);
+
+// The searches run on threads threads, 1 to MAX_THREADS (THREADS, xboard's
+// cores, and the hook for UCI's Threads): an empty text, or why the thread
+// count stays as it was. Never while the engine searches.
+std::string set_search_threads(long long threads);
+
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);
+
+// Tells the interface's user that the engine cannot play from the position
+// it was sent; the interface shows it in an error box.
+void tell_position_refused();
 
 // The first argument, or an error report (and nullptr) when it is missing.
 const std::string* required_argument(const Tokens& t);

@@ -10,10 +10,11 @@
 #include "session/actions.hpp"
 
 // User commands in alphabetical order, then the debug commands, the two
-// generators and the xboard protocol's commands; rows added since follow at
-// the end. Row i has code i. The last column says what a command does while
-// the engine searches: the few that only read, or only talk to the search,
-// run at once; every other one stops the search first.
+// generators and the xboard protocol's commands; rows added since (the
+// take-back, the switch to UCI, the hash memory) follow at the end. Row i
+// has code i. The last column says what a command does while the engine
+// searches: the few that only read, or only talk to the search, run at once;
+// every other one stops the search first.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black, STOPS_SEARCH},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp, STOPS_SEARCH},
@@ -54,9 +55,9 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {34, XBOARD_COMMAND, "BK", "", "", cmd_ignored, STOPS_SEARCH},
     {35, XBOARD_COMMAND, "COMPUTER", "", "", cmd_ignored, STOPS_SEARCH},
     {36, XBOARD_COMMAND, "DRAW", "", "", cmd_ignored, STOPS_SEARCH},
-    {37, XBOARD_COMMAND, "EASY", "", "", cmd_ignored, RUNS_AT_ONCE},
+    {37, XBOARD_COMMAND, "EASY", "", "", cmd_easy, RUNS_AT_ONCE},
     {38, XBOARD_COMMAND, "EDIT", "", "", cmd_ignored, STOPS_SEARCH},
-    {39, XBOARD_COMMAND, "HARD", "", "", cmd_ignored, RUNS_AT_ONCE},
+    {39, XBOARD_COMMAND, "HARD", "", "", cmd_hard, RUNS_AT_ONCE},
     {40, XBOARD_COMMAND, "HINT", "", "", cmd_hint, RUNS_AT_ONCE},
     {41, XBOARD_COMMAND, "ICS", "", "", cmd_ignored, STOPS_SEARCH},
     {42, XBOARD_COMMAND, "NAME", "", "", cmd_ignored, STOPS_SEARCH},
@@ -80,9 +81,10 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {60, XBOARD_COMMAND, ".", "", "", cmd_status, RUNS_AT_ONCE},
     {61, XBOARD_COMMAND, "EXIT", "", "", cmd_exit, STOPS_SEARCH},
     {62, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo, STOPS_SEARCH},
-    {63, USER_COMMAND, "MEMORY", "<megabytes>", "Set or show the memory of the hash tables.", cmd_memory, STOPS_SEARCH},
-    {64, USER_COMMAND, "THREADS", "<threads>", "Set or show the number of search threads.", cmd_threads, STOPS_SEARCH},
-    {65, XBOARD_COMMAND, "CORES", "", "", cmd_threads, STOPS_SEARCH},
+    {63, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci, STOPS_SEARCH},
+    {64, USER_COMMAND, "MEMORY", "<megabytes>", "Set or show the memory of the hash tables.", cmd_memory, STOPS_SEARCH},
+    {65, USER_COMMAND, "THREADS", "<threads>", "Set or show the number of search threads.", cmd_threads, STOPS_SEARCH},
+    {66, XBOARD_COMMAND, "CORES", "", "", cmd_threads, STOPS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {

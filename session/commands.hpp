@@ -4,7 +4,13 @@
 
 #include "util/util.hpp"
 
-enum CommandCategory { USER_COMMAND = 0, DEBUG_COMMAND = 1, GENERATOR_COMMAND = 2, XBOARD_COMMAND = 3 };
+enum CommandCategory {
+    USER_COMMAND = 0,
+    DEBUG_COMMAND = 1,
+    GENERATOR_COMMAND = 2,
+    XBOARD_COMMAND = 3,
+    UCI_COMMAND = 4
+};
 
 // What a command does when it arrives while the engine searches.
 enum DuringSearch {
@@ -26,7 +32,7 @@ struct CommandEntry {
     DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 66;
+inline constexpr int COMMAND_COUNT = 67;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // The row of a command name (whole name, any case), or nullptr.

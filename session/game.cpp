@@ -4,9 +4,10 @@
 
 Game::Game() { set_up(Board::empty()); }
 
-void Game::set_up(const Board& start) {
+void Game::set_up(const Board& start, StartCount count) {
     positions.assign(1, start);
     seen.clear();
+    if (count == StartCount::COUNTED) seen.record_position(start);
 }
 
 bool Game::play(Move m) {

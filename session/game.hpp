@@ -8,17 +8,22 @@
 
 // The game being played: the position it started from (the starting position
 // or one set up), the position after each move since, and how often each
-// position reached by a move has occurred. The start itself is not counted:
-// its first repetition comes one occurrence later. Everything that changes
+// position reached by a move has occurred. The start itself is counted only
+// when asked: in the console and xboard modes its first repetition comes one
+// occurrence later, while a UCI interface sends the whole game and is owed
+// the exact count (see StartCount). Everything that changes
 // the game goes through here, so a take-back restores the board, its clocks
 // and the repetition counts exactly as they were.
+enum class StartCount { NOT_COUNTED, COUNTED };
+
 class Game {
   public:
     // An empty board, until a position is set up.
     Game();
 
-    // A new game from start: no moves, nothing repeated.
-    void set_up(const Board& start);
+    // A new game from start: no moves, nothing repeated, the start itself
+    // counted as one occurrence or not.
+    void set_up(const Board& start, StartCount count = StartCount::NOT_COUNTED);
 
     // Plays a move generated in the current position and counts the position
     // it reaches. Returns apply's answer: false when the move left the

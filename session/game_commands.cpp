@@ -16,6 +16,8 @@ void report_error(const std::string& reason, const Tokens& t) {
     std::printf("Error (%s): %s\n", reason.c_str(), line.c_str());
 }
 
+void tell_position_refused() { std::fputs("tellusererror Illegal position\n", stdout); }
+
 const std::string* required_argument(const Tokens& t) {
     if (t.size() >= 2) return &t[1];
     report_error("missing argument", t);
@@ -72,8 +74,10 @@ bool cmd_force(const Tokens&) {
 }
 
 bool cmd_go(const Tokens&) {
-    session().engine_color = session().game.board().side_to_move();
-    session().engine_running = true;
+    Session& s = session();
+    s.engine_color = s.game.board().side_to_move();
+    s.engine_running = true;
+    if (s.position_refused) tell_position_refused();
     return true;
 }
 
@@ -130,6 +134,10 @@ std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     if (!text) return std::nullopt;
     const Board& b = session().game.board();
     std::optional<Move> m;
+    if (session().position_refused) {
+        std::printf("Illegal move: %s\n", text->c_str());
+        return std::nullopt;
+    }
     try {
         if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
     } catch (const TextError&) {
@@ -182,6 +190,7 @@ bool cmd_moves(const Tokens&) {
 bool cmd_new(const Tokens&) {
     Session& s = session();
     s.game.set_up(start_position());
+    s.position_refused = false;
     s.searcher.reset();
     s.time_control = TimeControl{};
     s.engine_color = BLACK;
@@ -203,14 +212,21 @@ bool cmd_sd(const Tokens& t) {
 }
 
 // A position the reader refuses leaves the game as it was. An interface is
-// told in the protocol's words; the reason goes to standard error as well.
+// told in the protocol's words (the reason goes to standard error as well),
+// and since its board now shows the refused position, the engine plays no
+// move on the old one until the interface sends a position it can read.
 bool cmd_setboard(const Tokens& t) {
+    Session& s = session();
     try {
-        session().game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+        s.game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
     } catch (const TextError&) {
-        if (session().xboard_mode) std::fputs("tellusererror Illegal position\n", stdout);
+        if (s.xboard_mode) {
+            tell_position_refused();
+            s.position_refused = true;
+        }
         throw;
     }
+    s.position_refused = false;
     return true;
 }
 
@@ -246,7 +262,10 @@ namespace {
 // expect: xboard puts the engine in force mode before UNDO, and REMOVE comes
 // when the user is on move and takes back a move of each side.
 bool take_back(const Tokens& t, std::size_t plies) {
-    if (!session().game.take_back(plies)) report_error("too few moves to take back", t);
+    if (session().position_refused)
+        report_error("no position to take moves back in", t);
+    else if (!session().game.take_back(plies))
+        report_error("too few moves to take back", t);
     return true;
 }
 

@@ -61,15 +61,23 @@ bool cmd_bench(const Tokens& t) {
     return true;
 }
 
+std::string set_hash_memory(std::uint64_t megabytes) {
+    Searcher& searcher = session().searcher;
+    const std::uint64_t now = current_hash_sizes(searcher).bytes();
+    const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
+    if (sizes && resize_hash_tables(searcher, *sizes)) return "";
+    return "this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " + megabytes_text(now);
+}
+
 // MEMORY [megabytes]: with a number, new and empty hash tables of that many
 // megabytes in all (xboard's memory command, sent before a game); alone, the
 // memory of the tables and how it is shared. A size the machine cannot give
 // leaves the tables as they were.
 bool cmd_memory(const Tokens& t) {
-    Searcher& searcher = session().searcher;
-    const HashSizes now = current_hash_sizes(searcher);
+    const Searcher& searcher = session().searcher;
     if (t.size() < 2) {
-        std::printf("%s: transposition table %s, pawn tables %s", megabytes_text(now.bytes()).c_str(),
+        std::printf("%s: transposition table %s, pawn tables %s",
+                    megabytes_text(current_hash_sizes(searcher).bytes()).c_str(),
                     megabytes_text(searcher.trans_table.bytes()).c_str(),
                     megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
         if (!searcher.helpers.empty())
@@ -83,11 +91,8 @@ bool cmd_memory(const Tokens& t) {
         report_error("MEMORY needs at least 1 MB", t);
         return true;
     }
-    const std::optional<HashSizes> sizes = hash_sizes_for(std::uint64_t(megabytes), table_memory_limit());
-    if (!sizes || !resize_hash_tables(searcher, *sizes))
-        report_error("this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " +
-                         megabytes_text(now.bytes()),
-                     t);
+    const std::string refusal = set_hash_memory(std::uint64_t(megabytes));
+    if (!refusal.empty()) report_error(refusal, t);
     return true;
 }
 
@@ -95,22 +100,23 @@ bool cmd_memory(const Tokens& t) {
 // (xboard's cores command): its own and n - 1 helpers that share its
 // transposition table; alone, the number of threads.
 bool cmd_threads(const Tokens& t) {
-    Searcher& searcher = session().searcher;
-    const int now = thread_count(searcher);
     if (t.size() < 2) {
+        const int now = thread_count(session().searcher);
         std::printf("%d %s\n", now, now == 1 ? "thread" : "threads");
         return true;
     }
-    const long long threads = parse_long(t[1]);
-    if (threads < 1 || threads > MAX_THREADS) {
-        report_error("the number of threads must be 1 to " + std::to_string(MAX_THREADS), t);
-        return true;
-    }
-    if (!set_thread_count(searcher, int(threads)))
-        report_error("this machine cannot give " + std::to_string(threads) + " threads; the search stays on " +
-                         std::to_string(now),
-                     t);
+    const std::string refusal = set_search_threads(parse_long(t[1]));
+    if (!refusal.empty()) report_error(refusal, t);
     return true;
+}
+
+std::string set_search_threads(long long threads) {
+    Searcher& searcher = session().searcher;
+    if (threads < 1 || threads > MAX_THREADS)
+        return "the number of threads must be 1 to " + std::to_string(MAX_THREADS);
+    if (set_thread_count(searcher, int(threads))) return "";
+    return "this machine cannot give " + std::to_string(threads) + " threads; the search stays on " +
+           std::to_string(thread_count(searcher));
 }
 
 // PLAYSELF: the engine plays both sides of a game from the starting position,

@@ -11,7 +11,9 @@
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
 #include "session/commands.hpp"
+#include "session/hint_line.hpp"
 #include "session/session.hpp"
+#include "session/uci.hpp"
 #include "util/platform.hpp"
 #include "util/text_error.hpp"
 
@@ -21,7 +23,10 @@ namespace {
 // reader has not yet turned into a line.
 constexpr int UNREAD_INPUT_RECHECK_MS = 10;
 
-enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND };
+// A game move, an analysis, a long command's search, a search a UCI
+// interface asked for (its reports are the UCI face's to show), or a search
+// on the opponent's time of the reply the engine expects.
+enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND, INTERFACE, PONDER };
 
 struct ActiveSearch {
     int id = 0;
@@ -30,8 +35,7 @@ struct ActiveSearch {
     bool play_move = true;  // cleared when the search is abandoned
     std::uint64_t started_ms = 0;
     int root_moves = 0;
-    bool has_line = false;
-    MoveList line;  // the latest accepted iteration's PV
+    HintLine hint;
 };
 
 // The last finished search's line, for hints.
@@ -51,6 +55,12 @@ struct Control {
     std::uint64_t time_used_before_pause = 0;
     std::vector<std::string> after_move;
     LastLine last;
+    // Pondering: the reply the engine expects to its last move, in the
+    // position that move made; and a ponder search that ended before the
+    // reply came, with the position it searched.
+    Move expected_reply = NULL_MOVE;
+    std::uint64_t expected_in = 0;
+    std::optional<std::pair<Board, SearchResult>> pondered;
 };
 
 Control& control() {
@@ -63,7 +73,7 @@ bool engine_on_move() {
     return s.engine_running && s.game.board().side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
-void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits, const RepetitionTable& history) {
     Control& c = control();
     Session& s = session();
     ActiveSearch search;
@@ -73,7 +83,8 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
     search.started_ms = now_ms();
     search.root_moves = count_legal_moves(root);
     c.active = search;
-    if (s.post && search.root_moves > 0) std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
+    if (s.post && search.root_moves > 0 && purpose != Purpose::INTERFACE)
+        std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
     EventQueue* queue = c.queue;
     const int id = search.id;
     SearchListener listener;
@@ -90,7 +101,11 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
         event.result = result;
         queue->put_report(std::move(event));
     };
-    c.thread.start(s.searcher, root, s.game.repetitions(), limits, std::move(listener));
+    c.thread.start(s.searcher, root, history, limits, std::move(listener));
+}
+
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
+    start_search(purpose, root, limits, session().game.repetitions());
 }
 
 // The engine's own move: charge the clock, play, record, announce.
@@ -105,6 +120,8 @@ void play_engine_move(const SearchResult& result, std::uint64_t elapsed) {
     std::printf("move %s\n", to_coordinate(m).c_str());
     const GameStatus status = game_status();
     if (status != GAME_IN_PROGRESS) report_result(status);
+    control().expected_reply = result.ponder;
+    control().expected_in = s.game.board().hash;
 }
 
 void run_lines_after_move() {
@@ -119,13 +136,29 @@ void finish_search(const SearchResult& result) {
     c.thread.wait();
     const ActiveSearch search = *c.active;
     c.active.reset();
+    if (search.purpose == Purpose::INTERFACE) {
+        if (search.play_move) uci_search_done(search.root, result);
+        return;
+    }
     if (s.post && search.root_moves > 0) std::fputs(statistics_block(result.statistics).c_str(), stdout);
-    if (!result.pv.empty()) c.last = {true, search.root, result.pv};
+    // The line hints come from: the engine's own searches (not one on the
+    // opponent's time, whose root the game has not reached), with the reply
+    // it expects even where the line stops at its move. The engine ponders
+    // on the reply the hint names.
+    MoveList line;
+    if (!result.pv.empty() && search.purpose != Purpose::PONDER) {
+        line = search.hint.completed(result.pv);
+        if (line.count == 1 && result.ponder != NULL_MOVE) line.push(result.ponder);
+        c.last = {true, search.root, line};
+    }
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
+    if (search.purpose == Purpose::PONDER && search.play_move) c.pondered.emplace(search.root, result);
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
         const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
         c.time_used_before_pause = 0;
-        play_engine_move(result, elapsed);
+        SearchResult played = result;
+        if (line.count >= 2) played.ponder = line.at(1);
+        play_engine_move(played, elapsed);
     }
     run_lines_after_move();
 }
@@ -139,10 +172,39 @@ void handle_report(const ReportEvent& event) {
         finish_search(event.result);
         return;
     }
-    c.active->has_line = true;
-    c.active->line = event.iteration.pv;
+    c.active->hint.add_iteration(event.iteration.pv);
+    if (c.active->purpose == Purpose::INTERFACE) {
+        uci_iteration_done(event.iteration);
+        return;
+    }
     const Session& s = session();
     if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
+}
+
+// The engine has moved and expects a reply: with pondering on it thinks on
+// the opponent's time, once per move, on the position that reply makes.
+bool pondering_due() {
+    const Control& c = control();
+    const Session& s = session();
+    return s.ponder && s.engine_running && c.expected_reply != NULL_MOVE && s.game.board().hash == c.expected_in &&
+           s.game.board().side_to_move() != s.engine_color && game_status() == GAME_IN_PROGRESS;
+}
+
+void start_pondering() {
+    Control& c = control();
+    const Session& s = session();
+    const Move reply = c.expected_reply;
+    c.expected_reply = NULL_MOVE;
+    Board root = s.game.board();
+    if (!find_generated_move(root, reply, true) || !apply(root, reply)) return;
+    RepetitionTable history = s.game.repetitions();
+    history.record_position(root);
+    if (count_legal_moves(root) == 0 || history.is_rule_draw(root)) return;
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.ponder = true;
+    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
+    start_search(Purpose::PONDER, root, limits, history);
 }
 
 // Runs one line; a text error from a reader ends the command, not the session.
@@ -160,6 +222,45 @@ bool runs_at_once(const std::string& line) {
     if (tokens.empty()) return true;
     const CommandEntry* entry = find_command(tokens[0]);
     return entry && entry->during_search == RUNS_AT_ONCE;
+}
+
+// The opponent's move as a line: MOVE or USERMOVE with a legal move that
+// leads to position expected.
+bool is_move_to(const std::string& line, const Board& expected) {
+    const Tokens t = tokenize(line);
+    if (t.size() < 2 || (to_upper(t[0]) != "USERMOVE" && to_upper(t[0]) != "MOVE")) return false;
+    const std::optional<Move> m = legal_move_from_coordinate(session().game.board(), t[1]);
+    if (!m) return false;
+    Board after = session().game.board();
+    apply(after, *m);
+    return after.hash == expected.hash;
+}
+
+// The opponent played the reply the engine pondered on: the move is played
+// and the ponder search goes on as the engine's own, its clock starting now;
+// a ponder search already over gives its move at once.
+bool answer_from_ponder(const std::string& line) {
+    Control& c = control();
+    const bool pondering = c.active && c.active->purpose == Purpose::PONDER;
+    if (!pondering && !c.pondered) return false;
+    if (!is_move_to(line, pondering ? c.active->root : c.pondered->first)) return false;
+    dispatch_guarded(line);
+    if (!engine_on_move()) {
+        abandon_search();
+        c.pondered.reset();
+        return true;
+    }
+    if (pondering) {
+        c.active->purpose = Purpose::GAME_MOVE;
+        c.active->started_ms = now_ms();
+        session().searcher.set_deadline_from_now(limits_from(session().time_control, MAX_SEARCH_DEPTH).time_ms);
+    } else {
+        const SearchResult result = c.pondered->second;
+        c.pondered.reset();
+        play_engine_move(result, 0);
+        run_lines_after_move();
+    }
+    return true;
 }
 
 }  // namespace
@@ -185,11 +286,18 @@ bool move_owed() { return searching() && control().active->purpose == Purpose::G
 
 void make_way_for(const std::string& line) {
     if (runs_at_once(line)) return;
+    control().pondered.reset();
     abandon_search();
     control().analysis_done = false;
 }
 
 bool run_line(const std::string& line) {
+    // A UCI line decides for itself what it does to a running search.
+    if (session().uci_mode) return dispatch_uci_command(line);
+    if (answer_from_ponder(line)) {
+        print_prompt();
+        return true;
+    }
     make_way_for(line);
     if (!dispatch_guarded(line)) return false;
     print_prompt();
@@ -199,7 +307,7 @@ bool run_line(const std::string& line) {
 void think_when_due() {
     Control& c = control();
     Session& s = session();
-    if (c.active || s.paused || input_pending()) return;
+    if (c.active || s.paused || s.position_refused || input_pending()) return;
     if (c.reading && input_bytes_waiting()) return;
     if (s.analyzing) {
         if (c.analysis_done || count_legal_moves(s.game.board()) == 0) return;
@@ -210,6 +318,8 @@ void think_when_due() {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
         limits.time_ms -= std::int64_t(c.time_used_before_pause);
         start_search(Purpose::GAME_MOVE, s.game.board(), limits);
+    } else if (pondering_due()) {
+        start_pondering();
     }
 }
 
@@ -234,11 +344,35 @@ void abandon_search() {
     if (!c.active) return;
     c.active->play_move = false;
     c.time_used_before_pause = 0;
+    conclude_search();
+}
+
+void start_interface_search(const Board& root, const SearchLimits& limits) {
+    start_search(Purpose::INTERFACE, root, limits);
+}
+
+void stop_search() {
+    if (control().active) control().thread.stop();
+}
+
+void conclude_search() {
+    Control& c = control();
+    if (!c.active) return;
     c.thread.stop();
     while (c.active) {
         EventQueue::Taken taken = events().wait(EventQueue::REPORT);
         if (taken.report) handle_report(*taken.report);
     }
+}
+
+void stop_pondering() {
+    Control& c = control();
+    if (c.active && c.active->purpose == Purpose::PONDER) abandon_search();
+    c.pondered.reset();
+}
+
+void give_search_deadline(std::int64_t ms) {
+    if (control().active) session().searcher.set_deadline_from_now(ms);
 }
 
 void move_now() {
@@ -267,6 +401,7 @@ void stop_analysing() {
 
 Move hint_move() {
     const Control& c = control();
+    if (session().position_refused) return NULL_MOVE;
     const Board& now = session().game.board();
     auto suggestion = [&now](const Board& root, const MoveList& pv) {
         if (pv.empty()) return NULL_MOVE;
@@ -275,8 +410,8 @@ Move hint_move() {
         if (pv.count >= 2 && apply(after, pv.at(0)) && after.hash == now.hash) return pv.at(1);
         return NULL_MOVE;
     };
-    if (c.active && c.active->has_line) {
-        const Move m = suggestion(c.active->root, c.active->line);
+    if (c.active) {
+        const Move m = suggestion(c.active->root, c.active->hint.line);
         if (m != NULL_MOVE) return m;
     }
     return c.last.known ? suggestion(c.last.root, c.last.pv) : NULL_MOVE;

@@ -40,8 +40,9 @@ bool run_line(const std::string& line);
 void make_way_for(const std::string& line);
 
 // Starts the engine's search when one is due: running and on move in a game
-// in progress, or analysing; not paused; no search running; no command line
-// waiting (a waiting command runs first, as it would have before the search).
+// in progress, or analysing; not paused; no interface position refused; no
+// search running; no command line waiting (a waiting command runs first, as
+// it would have before the search).
 void think_when_due();
 
 // Takes the next report or command line and handles it; false when the
@@ -57,6 +58,25 @@ bool move_owed();
 // Stops the running search and waits for its end; a game search's move is
 // not played.
 void abandon_search();
+
+// A search a UCI interface asked for: its reports go to the UCI face, which
+// shows them and answers with the move.
+void start_interface_search(const Board& root, const SearchLimits& limits);
+
+// Asks the running search, whatever it is for, to stop; returns at once. Its
+// end comes as a report, handled as any end is.
+void stop_search();
+
+// Stops the running search and waits for its end, handled as any end is (a
+// game search plays its move, a UCI search announces it).
+void conclude_search();
+
+// Pondering is switched off: a ponder search ends, its move unplayed.
+void stop_pondering();
+
+// Gives the running search a deadline ms from now (a ponder search whose
+// expected move was played).
+void give_search_deadline(std::int64_t ms);
 
 // Move now: a running game search stops and its best move so far is played.
 void move_now();

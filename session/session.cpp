@@ -35,7 +35,7 @@ std::string banner_text() {
 }
 
 void print_prompt() {
-    if (!session().xboard_mode) std::fputs(session().prompt.c_str(), stdout);
+    if (!session().xboard_mode && !session().uci_mode) std::fputs(session().prompt.c_str(), stdout);
 }
 
 GameStatus game_status() {

@@ -25,10 +25,16 @@ struct Session {
     Color engine_color = BLACK;
     bool engine_running = false;
     bool xboard_mode = false;
+    bool uci_mode = false;
     int output_mode = CONSOLE_OUTPUT;
     bool post = true;        // thinking lines and statistics are shown
     bool analyzing = false;  // xboard's analyze mode: think, never move
     bool paused = false;     // no thinking until resume
+    bool ponder = false;     // think on the opponent's time (xboard's hard)
+    // The interface's last SETBOARD was refused: its board and the engine's
+    // differ, so until NEW or a SETBOARD that is read the engine neither
+    // thinks nor takes a move or a take-back on the old position.
+    bool position_refused = false;
     std::string prompt = "> ";
 };
 

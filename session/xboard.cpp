@@ -46,6 +46,17 @@ bool cmd_ping(const Tokens& t) {
 
 bool cmd_ignored(const Tokens&) { return true; }
 
+bool cmd_hard(const Tokens&) {
+    session().ponder = true;
+    return true;
+}
+
+bool cmd_easy(const Tokens&) {
+    session().ponder = false;
+    stop_pondering();
+    return true;
+}
+
 bool cmd_move_now(const Tokens&) {
     move_now();
     return true;
@@ -61,6 +72,7 @@ bool cmd_status(const Tokens&) {
 // starts again whenever the position changes; it never plays a move.
 bool cmd_analyze(const Tokens&) {
     session().analyzing = true;
+    if (session().position_refused) tell_position_refused();
     return true;
 }
 

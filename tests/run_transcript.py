@@ -14,6 +14,8 @@ A transcript is a text file of lines:
              prompts are taken off the starts of lines
   ...        any number of standard-output lines (as few as let the next
              expected line match)
+  ~* regex   the same, but each of those lines must match the regular
+             expression
   %wait regex  hold back the input that follows until a standard-output
              line matching the regular expression has appeared (the engine
              moves only while no input is waiting); not an expected line
@@ -42,6 +44,8 @@ def parse(path):
                 continue
             elif line == "...":
                 out.append(("any", "", number))
+            elif line.startswith("~* "):
+                out.append(("any_re", line[3:], number))
             elif line.startswith("%wait "):
                 sent.append(("wait", line[len("%wait "):], number))
             elif line.startswith("> "):
@@ -137,13 +141,12 @@ def compare(kind, expected, actual):
     problems = []
     i = 0
     for n, (how, want, number) in enumerate(expected):
-        if how == "any":
+        if how in ("any", "any_re"):
             following = expected[n + 1] if n + 1 < len(expected) else None
-            if following is None:
-                i = len(actual)
-            else:
-                while i < len(actual) and not matches(following[0], following[1], actual[i]):
-                    i += 1
+            while i < len(actual) and not (following and matches(following[0], following[1], actual[i])):
+                if how == "any_re" and not re.fullmatch(want, actual[i]):
+                    break
+                i += 1
             continue
         got = actual[i] if i < len(actual) else None
         if not matches(how, want, got):

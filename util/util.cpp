@@ -3,14 +3,18 @@
 #include <cctype>
 #include <cstdlib>
 
-Tokens tokenize(std::string_view text) {
+namespace {
+
+// The one splitter: white space always ends a word; with commands' rules a
+// semicolon does too, and double quotes group text into one word.
+Tokens split(std::string_view text, bool command_rules) {
     Tokens tokens;
     std::string current;
     bool quoted = false;
     for (char c : text) {
-        if (c == '"') {
+        if (command_rules && c == '"') {
             quoted = !quoted;
-        } else if (!quoted && (std::isspace(static_cast<unsigned char>(c)) || c == ';')) {
+        } else if (!quoted && (std::isspace(static_cast<unsigned char>(c)) || (command_rules && c == ';'))) {
             if (!current.empty()) tokens.push_back(std::move(current));
             current.clear();
         } else {
@@ -20,6 +24,12 @@ Tokens tokenize(std::string_view text) {
     if (!current.empty()) tokens.push_back(std::move(current));
     return tokens;
 }
+
+}  // namespace
+
+Tokens tokenize(std::string_view text) { return split(text, true); }
+
+Tokens split_words(std::string_view text) { return split(text, false); }
 
 std::string to_upper(std::string_view text) {
     std::string upper(text);

@@ -11,6 +11,10 @@ using Tokens = std::vector<std::string>;
 // produced. An unclosed quote runs to the end of the line.
 Tokens tokenize(std::string_view text);
 
+// Splits a line at white space only, as the UCI protocol reads its lines:
+// quotes and semicolons are ordinary characters there.
+Tokens split_words(std::string_view text);
+
 std::string to_upper(std::string_view text);
 
 bool is_all_digits(std::string_view text);

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Plays Tarvold against Fairy-Max under Debian's xboard, headless under Xvfb,
-and checks how every game ended.
+"""Plays Tarvold against Fairy-Max (or Stockfish) under Debian's xboard,
+headless under Xvfb, and checks how every game ended. Tarvold plays as an
+xboard engine, or with --uci as a UCI engine behind polyglot, the adapter
+Debian's xboard uses for UCI engines.
 
 xboard runs in match mode with its claim testing on and mate detection left
 to the engines, so a wrong result claim, an illegal move or a lost flag by
@@ -17,81 +19,41 @@ the game to Two Machines mode, where Tarvold and Fairy-Max play it out.
   xboard_match.py ENGINE --retract       the game with a take-back (a test)
   xboard_match.py ENGINE --games 20 --tc 1 --inc 1
                                          a match at a time control
+  xboard_match.py ENGINE --uci           Tarvold in UCI mode, through polyglot
+  xboard_match.py ENGINE --peer stockfish --peer-options "Skill Level=1"
 Exit status: 0 when every game ended regularly, 1 when one did not, 77 when
-xboard, Xvfb or Fairy-Max (or, for --retract, xdotool) is not installed (the
-test then counts as skipped) unless the run must cover everything (CI=true
-or TARVOLD_REQUIRE_ALL=1, as scripts/test.sh sets it): a missing program is
-then a failure, status 1.
+xboard, Xvfb, the peer, polyglot (for --uci or a UCI peer) or xdotool (for
+--retract) is not installed (the test then counts as skipped) unless the run
+must cover everything (CI=true or TARVOLD_REQUIRE_ALL=1, as scripts/test.sh
+sets it): a missing program is then a failure, status 1.
 """
 import argparse
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP_STATUS = 77
-GAME_DIRS = ["/usr/games", "/usr/local/games"]  # Debian puts xboard and the engines here
+from xboard_gui import DebugLog, User, VirtualDisplay, engine_command, find_peers, missing_programs_status
+
 ENGINE_NAME = "Tarvold"
 PEER_NAME = "Fairy-Max"
+PEER_NAMES = {"fairymax": PEER_NAME, "stockfish": "Stockfish"}
+UCI_PEERS = {"stockfish"}  # run through polyglot
 
 
-def find_program(name):
-    path = os.environ.get("PATH", "") + os.pathsep + os.pathsep.join(GAME_DIRS)
-    return shutil.which(name, path=path)
+def needed_programs(peer, uci, retract=False):
+    """xboard, its display and the peer; polyglot for a UCI engine on either
+    side; xdotool for the game with a take-back."""
+    return (["xboard", "Xvfb", peer] + (["polyglot"] if uci or peer in UCI_PEERS else [])
+            + (["xdotool"] if retract else []))
 
 
-def must_not_skip():
-    """CI and the test command prove everything; a developer's run may skip."""
-    return os.environ.get("CI") == "true" or os.environ.get("TARVOLD_REQUIRE_ALL") == "1"
-
-
-def find_peers(names=("xboard", "Xvfb", "fairymax")):
-    """The programs the match needs, or the names of those missing."""
-    found = {name: find_program(name) for name in names}
-    missing = [name for name, path in found.items() if path is None]
-    return found, missing
-
-
-class VirtualDisplay:
-    """An Xvfb server on a display number of its own choosing: xboard needs a
-    display even with its GUI switched off."""
-
-    def __init__(self, xvfb):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "800x600x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            self.stop()
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-
-def engine_command(path):
-    path = os.path.abspath(path)
-    return f'"{path}"' if " " in path else path
+def through_polyglot(programs, engine, log):
+    """The command that runs a UCI engine as an xboard engine."""
+    return f"{programs['polyglot']} -noini -ec {engine} -log true -lf {log}"
 
 
 def xboard_arguments(args, programs, workdir, pgn):
@@ -106,16 +68,24 @@ def game_arguments(args, programs, workdir, pgn):
     and xboard then runs no match."""
     tarvold_init = "new\n" + (f"sd {args.depth}\n" if args.depth else "")
     peer_init = "new\n" + ("random\n" if args.peer_random else "") + (f"sd {args.peer_depth}\n" if args.peer_depth else "")
+    first = engine_command(args.engine)
+    if args.uci:
+        first = through_polyglot(programs, first, os.path.join(workdir, "polyglot.log"))
+    second = programs[args.peer]
+    if args.peer in UCI_PEERS:
+        second = through_polyglot(programs, second, os.path.join(workdir, "polyglot-peer.log"))
     command = [
-        "-xponder", "-soundProgram", "",
+        "-ponder" if args.ponder else "-xponder", "-soundProgram", "",
         "-settingsFile", os.path.join(workdir, "xboardrc"), "-saveSettingsOnExit", "false",
-        "-fcp", engine_command(args.engine), "-fd", workdir, "-fn", ENGINE_NAME, "-firstInitString", tarvold_init,
-        "-scp", programs["fairymax"], "-sd", workdir, "-sn", PEER_NAME, "-secondInitString", peer_init,
+        "-fcp", first, "-fd", workdir, "-fn", ENGINE_NAME, "-firstInitString", tarvold_init,
+        "-scp", second, "-sd", workdir, "-sn", PEER_NAMES[args.peer], "-secondInitString", peer_init,
         # Fairy-Max sometimes stops answering after "computer": it is not told.
         "-secondComputerString", "",
         "-testClaims", "true", "-checkMates", "false",
         "-sgf", pgn, "-debug", "-nameOfDebugFile", os.path.join(workdir, "xboard.debug"),
     ]
+    if args.peer_options:
+        command += ["-secondOptions", args.peer_options]
     if args.st:
         command += ["-st", args.st]
     else:
@@ -152,19 +122,19 @@ REGULAR = [
 ]
 
 
-def judge(game):
+def judge(game, peer_name=PEER_NAME):
     """(regular, description) for one game. Tarvold's draw claim reads just
     "Draw": xboard has tested it, so it stands for repetition or the rule."""
     result, why = game["result"], game["termination"]
     tags = game["tags"]
-    peer_color = "White" if tags.get("White") == PEER_NAME else "Black"
+    peer_color = "White" if tags.get("White") == peer_name else "Black"
     if result == "*":
         return False, f"unfinished ({why})"
     if IRREGULAR.search(why):
         return False, why
     if re.search(r"resign", why, re.I):
         resigner_lost = result == ("0-1" if peer_color == "White" else "1-0")
-        return (resigner_lost, f"{PEER_NAME} resigns" if resigner_lost else f"{ENGINE_NAME} resigns ({why})")
+        return (resigner_lost, f"{peer_name} resigns" if resigner_lost else f"{ENGINE_NAME} resigns ({why})")
     for kind, pattern in REGULAR:
         if pattern.search(why):
             decisive = kind == "mate"
@@ -223,63 +193,6 @@ def play(args, programs):
 USER_MOVES = ["e2e4", "g1f3"]
 USER_MOVE_AFTER_RETRACT = "b1c3"
 EXPECTED_OPENING = ("e4", None, "Nc3")  # None: Tarvold's first reply, whatever it is
-STEP_SECONDS = 60
-
-
-class DebugLog:
-    """xboard's debug file, read as it grows."""
-
-    def __init__(self, path):
-        self.path, self.seen = path, 0
-
-    def wait_for(self, pattern, what):
-        """Waits for a line matching pattern after those seen so far."""
-        deadline = time.monotonic() + STEP_SECONDS
-        while time.monotonic() < deadline:
-            lines = open(self.path, errors="replace").read().split("\n") if os.path.exists(self.path) else []
-            for number in range(self.seen, len(lines) - 1):
-                if re.search(pattern, lines[number]):
-                    self.seen = number + 1
-                    return lines[number]
-            time.sleep(0.2)
-        raise RuntimeError(f"xboard's log shows no {what} within {STEP_SECONDS} s")
-
-
-class User:
-    """Keys typed into xboard's board window."""
-
-    def __init__(self, xdotool, env, pid):
-        self.xdotool, self.env = xdotool, env
-        self.window = self.main_window(pid)
-        self.run("windowfocus", self.window)
-
-    def run(self, *words):
-        return subprocess.run([self.xdotool, *words], env=self.env, capture_output=True, text=True,
-                              timeout=STEP_SECONDS).stdout
-
-    def main_window(self, pid):
-        """The largest window of xboard's: the board (the others are hidden)."""
-        deadline = time.monotonic() + STEP_SECONDS
-        while time.monotonic() < deadline:
-            sizes = []
-            for window in self.run("search", "--pid", str(pid), "--name", ".").split():
-                size = re.search(r"Geometry: (\d+)x(\d+)", self.run("getwindowgeometry", window))
-                if size:
-                    sizes.append((int(size.group(1)) * int(size.group(2)), window))
-            if sizes and max(sizes)[0] > 10000:
-                return max(sizes)[1]
-            time.sleep(0.5)
-        raise RuntimeError("xboard opened no board window")
-
-    def move(self, text):
-        # Typing on the board opens xboard's move box; Return enters the move.
-        self.run("type", "--delay", "50", text)
-        self.run("key", "Return")
-
-    def key(self, name):
-        self.run("key", name)
-
-
 def play_retracted_game(args, programs):
     """The game with a take-back; returns the games, the folder kept for a
     post-mortem, the seconds it took and the problems seen on the way."""
@@ -343,6 +256,10 @@ def parse_arguments(argv):
     p.add_argument("--inc", type=float, help="increment in seconds per move (replaces --mps)")
     p.add_argument("--st", help="fixed time per move, minutes[:seconds] (replaces --tc)")
     p.add_argument("--peer-random", action="store_true", help="let Fairy-Max vary its play (RANDOM)")
+    p.add_argument("--peer", choices=sorted(PEER_NAMES), default="fairymax", help="the opponent (default fairymax)")
+    p.add_argument("--peer-options", help="engine options for the peer, as xboard's -secondOptions takes them")
+    p.add_argument("--uci", action="store_true", help="run Tarvold as a UCI engine through polyglot")
+    p.add_argument("--ponder", action="store_true", help="let both engines ponder")
     p.add_argument("--pgn", help="also save the games here")
     p.add_argument("--timeout", type=int, default=1800, help="seconds before the match is abandoned")
     p.add_argument("--quiet", action="store_true", help="print only the score")
@@ -352,15 +269,9 @@ def parse_arguments(argv):
 
 def main(argv=None):
     args = parse_arguments(argv)
-    programs, missing = find_peers(("xboard", "Xvfb", "fairymax") + (("xdotool",) if args.retract else ()))
+    programs, missing = find_peers(needed_programs(args.peer, args.uci, args.retract))
     if missing:
-        names = ", ".join(missing)
-        if must_not_skip():
-            print(f"FAILED: {names} not installed, and this run may not skip the end-to-end test"
-                  " (scripts/setup_tests.sh installs them)", file=sys.stderr)
-            return 1
-        print(f"skipped: {names} not installed (scripts/setup_tests.sh installs them)")
-        return SKIP_STATUS
+        return missing_programs_status(missing)
     if not os.access(args.engine, os.X_OK):
         print(f"{args.engine}: not an executable program", file=sys.stderr)
         return 1
@@ -373,7 +284,7 @@ def main(argv=None):
     if len(games) != args.games:
         problems.append(f"{len(games)} game(s) in the PGN, {args.games} expected")
     for number, game in enumerate(games, 1):
-        regular, how = judge(game)
+        regular, how = judge(game, PEER_NAMES[args.peer])
         if not args.quiet:
             tags = game["tags"]
             print(f"game {number}: {tags.get('White', '?')} - {tags.get('Black', '?')} {game['result']}"
@@ -381,7 +292,7 @@ def main(argv=None):
         if not regular:
             problems.append(f"game {number}: {how}")
     wins, losses, draws = score(games)
-    print(f"{ENGINE_NAME} vs {PEER_NAME}: +{wins} -{losses} ={draws}"
+    print(f"{ENGINE_NAME} vs {PEER_NAMES[args.peer]}: +{wins} -{losses} ={draws}"
           f" ({wins + draws / 2:g}/{len(games)}) in {elapsed:.0f} s")
     if problems:
         for p in problems:

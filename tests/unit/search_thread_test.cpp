@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
@@ -49,17 +52,88 @@ TEST(SearchThread, StopsWhenToldWithALegalMove) {
     }
 }
 
-// The node limit ends a search as the clock does.
+// The node limit ends a search as the clock does, at the limit and not
+// before: the iterations' nodes are counted once, wherever an iteration ends.
 TEST(SearchThread, NodeLimit) {
-    Searcher& s = SearchFixture::fresh();
-    SearchLimits limits;
-    limits.infinite = true;
-    limits.nodes = 20000;
-    const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
-    EXPECT_FALSE(result.stopped);
-    EXPECT_NE(result.best, NULL_MOVE);
-    EXPECT_LT(result.statistics.total_nodes, 20000u + 1000u);
-    EXPECT_GE(result.statistics.total_nodes, 20000u);
+    for (const std::uint64_t limit : {3000u, 20000u, 60000u, 150000u}) {
+        SCOPED_TRACE(limit);
+        Searcher& s = SearchFixture::fresh();
+        SearchLimits limits;
+        limits.infinite = true;
+        limits.nodes = limit;
+        const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
+        EXPECT_FALSE(result.stopped);
+        EXPECT_NE(result.best, NULL_MOVE);
+        EXPECT_LT(result.statistics.total_nodes, limit + 1000u);
+        EXPECT_GE(result.statistics.total_nodes, limit);
+    }
+}
+
+// What a search shows of itself, without the clock: each iteration's depth,
+// score, nodes and line, then the move, the reply and the nodes in all.
+std::string trace_of(const std::vector<IterationReport>& iterations, const SearchResult& result) {
+    std::string text;
+    auto line_text = [](const MoveList& pv) {
+        std::string moves;
+        for (Move m : pv) moves += ' ' + to_coordinate(m);
+        return moves;
+    };
+    for (const IterationReport& r : iterations)
+        text += std::to_string(r.depth) + ' ' + std::to_string(r.score) + ' ' + std::to_string(r.nodes) + ' ' +
+                std::to_string(r.qnodes) + line_text(r.pv) + '\n';
+    text += "best " + to_coordinate(result.best) + " ponder " + to_coordinate(result.ponder) + " nodes " +
+            std::to_string(result.statistics.total_nodes) + '\n';
+    return text;
+}
+
+// One fixed-depth search on a SearchThread, recorded as it reports.
+struct RecordedSearch {
+    std::unique_ptr<Searcher> searcher = std::make_unique<Searcher>();
+    std::vector<IterationReport> iterations;
+    SearchResult result;
+    SearchThread thread;
+
+    void start(const Board& b, int depth) {
+        SearchLimits limits;
+        limits.infinite = true;
+        limits.depth = depth;
+        SearchListener listener;
+        listener.iteration_done = [this](const IterationReport& r) { iterations.push_back(r); };
+        listener.search_done = [this](const SearchResult& r) { result = r; };
+        thread.start(*searcher, b, RepetitionTable{}, limits, std::move(listener));
+    }
+
+    std::string finish() {
+        thread.wait();
+        return trace_of(iterations, result);
+    }
+};
+
+// Every searcher owns what its search changes (the table, the repetition
+// path, the pawn cache, the noise, the counters): two fresh ones searching
+// different positions at the same time, each on its thread, walk the same
+// trees as when they search one after the other. Shared state would show as
+// other node counts or moves, or as a race under ThreadSanitizer.
+TEST(SearchThread, TwoSearchersAtOnceSearchAsOneAfterTheOther) {
+    const struct {
+        const char* fen;
+        int depth;
+    } positions[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4},
+        {"8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 7},
+    };
+    std::string one_after_the_other[2];
+    for (int i = 0; i < 2; ++i) {
+        RecordedSearch alone;
+        alone.start(fen(positions[i].fen), positions[i].depth);
+        one_after_the_other[i] = alone.finish();
+    }
+    RecordedSearch at_once[2];
+    for (int i = 0; i < 2; ++i) at_once[i].start(fen(positions[i].fen), positions[i].depth);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(positions[i].fen);
+        EXPECT_EQ(at_once[i].finish(), one_after_the_other[i]);
+    }
 }
 
 // Four threads: a stop at once, soon or late still ends the search with one

@@ -194,4 +194,14 @@ TEST(HashMemory, BudgetsBecomeTableSizes) {
     EXPECT_TRUE(*hash_sizes_for(96, PLENTY) == HashSizes{});
 }
 
+// The largest budget the program offers (UCI's Hash maximum) is one it
+// grants where the memory is there, and a megabyte more is refused.
+TEST(HashMemory, LargestBudgetIsGranted) {
+    const std::uint64_t half_address_space = std::uint64_t(SIZE_MAX / 2) + 1;
+    const std::uint64_t largest = largest_hash_megabytes();
+    EXPECT_EQ(largest, sizeof(void*) == 8 ? 65568u : 2048u);
+    EXPECT_TRUE(hash_sizes_for(largest, half_address_space));
+    EXPECT_FALSE(hash_sizes_for(largest + 1, half_address_space));
+}
+
 }  // namespace

@@ -119,4 +119,25 @@ TEST(GameTest, RepetitionsFollowTakeBacks) {
     EXPECT_FALSE(game.repetitions().is_rule_draw(game.board()));
 }
 
+// A game a UCI interface sends whole counts its start as an occurrence: two
+// rounds of the knights bring the start position back a third time, a draw
+// that the uncounted start reaches only one round later. Taking every move
+// back leaves the start counted once.
+TEST(GameTest, CountedStartReachesTheThirdOccurrenceFirst) {
+    const std::vector<const char*> round = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (const StartCount count : {StartCount::COUNTED, StartCount::NOT_COUNTED}) {
+        const bool counted = count == StartCount::COUNTED;
+        Game game;
+        game.set_up(start_position(), count);
+        EXPECT_EQ(game.repetitions().count(game.board()), counted ? 1 : 0);
+        play(game, round);
+        play(game, round);
+        EXPECT_EQ(game.repetitions().count(game.board()), counted ? 3 : 2);
+        EXPECT_EQ(game.repetitions().is_rule_draw(game.board()), counted);
+        ASSERT_TRUE(game.take_back(8));
+        EXPECT_EQ(game.repetitions().size(), counted ? 1u : 0u);
+        EXPECT_EQ(game.repetitions().count(game.board()), counted ? 1 : 0);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "util/util.hpp"
+
+// The options a UCI interface can set, as the handshake announces them: one
+// "option name ... type ..." line each.
+std::string uci_option_lines();
+
+// setoption's words: "name", the option's name (one or more words, any
+// case), then optionally "value" and the value. Sets the option and returns
+// an empty text, or returns what is wrong and changes nothing.
+std::string set_uci_option(const Tokens& words);

@@ -1,0 +1,536 @@
+#!/usr/bin/env python3
+"""Drives the engine in UCI mode over a pipe, as a UCI interface does, and
+checks what it answers against the protocol.
+
+  uci_conformance.py ENGINE               every check, one engine process each
+  uci_conformance.py ENGINE CHECK ...     the named checks (--list names them)
+
+ENGINE is a program, or a script that starts one (the Windows programs run
+under wine through such a launcher). Time limits are generous: they catch an
+engine that hangs or ignores its clock, not a slow one. Exit status 0 when
+every check passes, 1 otherwise.
+"""
+import argparse
+import queue
+import re
+import subprocess
+import sys
+import threading
+import time
+
+MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
+START = 10.0        # seconds to start the engine and answer "uci"
+ANSWER = 5.0        # seconds for an answer that needs no search
+STOP_LATENCY = 0.5  # seconds from "stop" or "ponderhit" to the move they release
+
+
+class Failure(Exception):
+    pass
+
+
+class Engine:
+    """The engine as a process: lines sent, lines read with a deadline."""
+
+    def __init__(self, command):
+        self.proc = subprocess.Popen([command], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, bufsize=0)
+        self.lines = queue.Queue()
+        self.errors = []
+        self.seen = []
+        threading.Thread(target=self._read, args=(self.proc.stdout, self.lines.put), daemon=True).start()
+        threading.Thread(target=self._read, args=(self.proc.stderr, self.errors.append), daemon=True).start()
+
+    @staticmethod
+    def _read(stream, keep):
+        for raw in iter(stream.readline, b""):
+            keep(raw.decode(errors="replace").rstrip("\r\n"))
+        keep(None)
+
+    def send(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def read(self, timeout):
+        """The next line, or None when none arrives in time or the output ended."""
+        try:
+            line = self.lines.get(timeout=max(0.0, timeout))
+        except queue.Empty:
+            return None
+        if line is None:
+            self.lines.put(None)
+        else:
+            self.seen.append(line)
+        return line
+
+    def expect(self, pattern, timeout, what=None):
+        """Reads up to the first line that matches; returns it and the lines
+        before it."""
+        deadline = time.monotonic() + timeout
+        before = []
+        while True:
+            line = self.read(deadline - time.monotonic())
+            if line is None:
+                raise Failure(f"no {what or repr(pattern)} within {timeout:g} s; last lines {before[-5:]}")
+            if re.fullmatch(pattern, line):
+                return line, before
+            before.append(line)
+
+    def quiet(self, seconds, forbidden):
+        """The lines of the next few seconds, none of which may match forbidden."""
+        deadline = time.monotonic() + seconds
+        lines = []
+        while True:
+            line = self.read(deadline - time.monotonic())
+            if line is None:
+                return lines
+            if re.fullmatch(forbidden, line):
+                raise Failure(f"{line!r} arrived too early")
+            lines.append(line)
+
+    def handshake(self):
+        self.send("uci")
+        _, before = self.expect("uciok", START)
+        return before
+
+    def synchronise(self):
+        """isready, and the lines that came before readyok."""
+        self.send("isready")
+        return self.expect("readyok", ANSWER)[1]
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
+        try:
+            return self.proc.wait(timeout=ANSWER)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("the engine did not end after quit")
+
+
+def info_fields(line):
+    """The fields of an info line, checked against the protocol's grammar."""
+    words = line.split()[1:]
+    fields, i = {}, 0
+    while i < len(words):
+        key = words[i]
+        if key in ("depth", "seldepth", "time", "nodes", "nps", "hashfull", "multipv", "currmovenumber", "tbhits"):
+            if i + 1 >= len(words) or not re.fullmatch(r"\d+", words[i + 1]):
+                raise Failure(f"{key} without a number in {line!r}")
+            fields[key] = int(words[i + 1])
+            i += 2
+        elif key == "score":
+            if i + 2 >= len(words) or words[i + 1] not in ("cp", "mate") or not re.fullmatch(r"-?\d+", words[i + 2]):
+                raise Failure(f"a malformed score in {line!r}")
+            fields["score"] = (words[i + 1], int(words[i + 2]))
+            i += 3
+            if i < len(words) and words[i] in ("lowerbound", "upperbound"):
+                fields["bound"] = words[i]
+                i += 1
+        elif key == "currmove":
+            fields[key] = words[i + 1]
+            i += 2
+        elif key == "pv":
+            fields["pv"] = words[i + 1:]
+            if not fields["pv"] or not all(re.fullmatch(MOVE, m) for m in fields["pv"]):
+                raise Failure(f"a malformed pv in {line!r}")
+            i = len(words)
+        elif key == "string":
+            return {"string": " ".join(words[i + 1:])}
+        else:
+            raise Failure(f"unknown info field {key!r} in {line!r}")
+    return fields
+
+
+def search(engine, go, timeout):
+    """Sends a go line and reads to its bestmove: the search's info fields,
+    the move, the ponder move and the seconds it took."""
+    started = time.monotonic()
+    engine.send(go)
+    line, before = engine.expect(r"bestmove .*", timeout, f"bestmove after {go!r}")
+    elapsed = time.monotonic() - started
+    infos = [info_fields(l) for l in before if l.startswith("info ")]
+    match = re.fullmatch(rf"bestmove ({MOVE}|0000)(?: ponder ({MOVE}))?", line)
+    if not match:
+        raise Failure(f"a malformed {line!r}")
+    return infos, match.group(1), match.group(2), elapsed
+
+
+def check_legal(engine, position, move):
+    """The engine's own reader accepts the move in the position (a malformed
+    position is refused with an info string)."""
+    engine.send(f"position {position}{'' if ' moves' in ' ' + position else ' moves'} {move}")
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"{move} is not legal after position {position}: {refusals[0]}")
+    engine.send(f"position {position}")
+
+
+def check_search_output(infos, best):
+    """Every search ends with its figures: cumulative nodes and time, a pv
+    that starts with the move played."""
+    searched = [f for f in infos if "string" not in f]
+    if not searched:
+        raise Failure("no info line before bestmove")
+    for key in ("depth", "score", "nodes", "time", "pv"):
+        if key not in searched[-1]:
+            raise Failure(f"the last info line has no {key}: {searched[-1]}")
+    for earlier, later in zip(searched, searched[1:]):
+        for key in ("nodes", "time"):
+            if key in earlier and key in later and later[key] < earlier[key]:
+                raise Failure(f"{key} fell from {earlier[key]} to {later[key]}: totals expected")
+    if searched[-1]["pv"][0] != best:
+        raise Failure(f"bestmove {best} but the last pv starts with {searched[-1]['pv'][0]}")
+    return searched
+
+
+# The checks. Each gets an engine that has had its handshake.
+
+def handshake(engine, before):
+    ids = [l for l in before if l.startswith("id ")]
+    if not any(re.fullmatch(r"id name Tarvold \S+", l) for l in ids) or not any(l.startswith("id author ") for l in ids):
+        raise Failure(f"id name and id author expected, got {ids}")
+    first_id = before.index(ids[0])
+    for line in before[first_id:]:
+        if not re.fullmatch(r"id (name|author) .+|option name .+ type (check|spin|combo|button|string)( .*)?", line):
+            raise Failure(f"a line of the handshake is neither id nor option: {line!r}")
+    again = engine.handshake()
+    if not any(l.startswith("id name ") for l in again):
+        raise Failure("a second uci is not answered in full")
+    if engine.synchronise():
+        raise Failure("isready answered with more than readyok")
+
+
+def garbage(engine, _):
+    for line in ["", "   ", "\t", "joho", "foo bar baz", "xboard", "protover 2", "new", "usermove e2e4", "Stop",
+                 "go_on", "x" * 5000, "position", "position startpos moves", "setoption", "register later",
+                 "debug on", "debug off", "stop", "ponderhit"]:
+        engine.send(line)
+    extra = [l for l in engine.synchronise() if not l.startswith("info string")]
+    if extra:
+        raise Failure(f"garbage lines were answered: {extra[:3]}")
+    engine.send("joho isready")
+    engine.expect("readyok", ANSWER, "readyok after an unknown word")
+    engine.send("position startpos moves e2e4")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    if best[1] not in "78":
+        raise Failure(f"after garbage the position is not the one set: bestmove {best}")
+
+
+# Every kind of move, each followed by moves that are legal only if it was
+# played right (the rook beside the castled king, the pawn taken en passant
+# gone, the promoted piece moving as its kind).
+POSITIONS = [
+    "startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5 f1e1 e8g8 g1h1 f8e8",
+    "fen r3k2r/3p4/8/8/8/8/3P4/R3K2R w KQkq - 0 1 moves e1c1 e8c8 d1e1 d8e8 c1b1 c8b8",
+    "startpos moves e2e4 a7a6 e4e5 d7d5 e5d6 a6a5 d6c7 a5a4 c7d8q e8d8",
+    "startpos moves a2a3 e7e5 a3a4 e5e4 d2d4 e4d3 a4a5 d3c2 a5a6 c2d1r e1d1",
+    "fen 4k3/P6P/8/8/8/8/p6p/4K3 w - - 0 1 moves a7a8b h2h1n h7h8n a2a1b a8b7 h1g3 h8g6 a1h8",
+    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8Q e8d7 a8d8",
+]
+
+
+def position_moves(engine, _):
+    for position in POSITIONS:
+        engine.send("position " + position)
+        refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+        if refusals:
+            raise Failure(f"position {position}: {refusals[0]}")
+        _, best, _, _ = search(engine, "go depth 2", ANSWER * 2)
+        check_legal(engine, position, best)
+
+
+REFUSED = [
+    "startpos moves e2e4 e7e5 e1e3",
+    "startpos moves e2e4 e7e5 g1g3",
+    "startpos moves e2e4 e7e4",
+    "startpos moves e7e5",
+    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8",
+    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x",
+    "fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
+    "fen",
+    "startfen",
+]
+
+
+def position_refused(engine, _):
+    engine.send("position startpos moves e2e4")
+    for position in REFUSED:
+        engine.send("position " + position)
+        if not any(l.startswith("info string") for l in engine.synchronise()):
+            raise Failure(f"position {position} was not refused with an info string")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    if best[1] not in "78":
+        raise Failure(f"a refused position changed the game: bestmove {best} is no Black move after 1. e4")
+
+
+def go_depth(engine, _):
+    engine.send("position startpos moves e2e4")
+    infos, best, ponder, _ = search(engine, "go depth 5", 60)
+    searched = check_search_output(infos, best)
+    depths = sorted({f["depth"] for f in searched})
+    if depths != [1, 2, 3, 4, 5]:
+        raise Failure(f"info depths {depths}, one for each of 1 to 5 expected")
+    for f in searched:
+        if "nps" in f and f.get("time", 0) > 0 and abs(f["nps"] - f["nodes"] * 1000 // f["time"]) > f["nps"] // 10 + 2:
+            raise Failure(f"nps {f['nps']} does not fit {f['nodes']} nodes in {f['time']} ms")
+    check_legal(engine, "startpos moves e2e4", best)
+    if ponder:
+        check_legal(engine, f"startpos moves e2e4 {best}", ponder)
+
+
+def go_nodes(engine, _):
+    engine.send("position startpos")
+    infos, best, _, _ = search(engine, "go nodes 10000", 60)
+    searched = check_search_output(infos, best)
+    if searched[-1]["nodes"] > 10000 * 11 // 10:
+        raise Failure(f"{searched[-1]['nodes']} nodes searched for go nodes 10000")
+    check_legal(engine, "startpos", best)
+
+
+def go_movetime(engine, _):
+    engine.send("position startpos moves d2d4 g8f6 c2c4")
+    infos, best, _, elapsed = search(engine, "go movetime 500", 10)
+    check_search_output(infos, best)
+    if not 0.45 <= elapsed <= 0.5 + STOP_LATENCY:
+        raise Failure(f"go movetime 500 took {elapsed * 1000:.0f} ms")
+    check_legal(engine, "startpos moves d2d4 g8f6 c2c4", best)
+
+
+def go_infinite_stop(engine, _):
+    engine.send("position startpos moves e2e4 c7c5")
+    engine.send("go infinite")
+    engine.quiet(1.0, r"bestmove.*")
+    started = time.monotonic()
+    engine.send("isready")
+    engine.expect("readyok", STOP_LATENCY, "readyok during a search")
+    ready = time.monotonic() - started
+    engine.quiet(0.3, r"bestmove.*")
+    started = time.monotonic()
+    engine.send("stop")
+    line, before = engine.expect(r"bestmove .*", STOP_LATENCY, "bestmove within the stop latency")
+    stopped = time.monotonic() - started
+    infos = [info_fields(l) for l in engine.seen if l.startswith("info ")]
+    best = line.split()[1]
+    check_search_output(infos, best)
+    check_legal(engine, "startpos moves e2e4 c7c5", best)
+    print(f"  readyok during the search after {ready * 1000:.1f} ms, bestmove {stopped * 1000:.1f} ms after stop")
+
+
+def go_ponder_hit(engine, _):
+    # The engine played e7e5 and expects g1f3; the interface says so.
+    engine.send("position startpos moves e2e4 e7e5 g1f3")
+    engine.send("go ponder wtime 4000 btime 4000 winc 0 binc 0")
+    engine.quiet(1.0, r"bestmove.*")
+    started = time.monotonic()
+    engine.send("ponderhit")
+    # From the ponderhit on, a 4 s clock allots about 160 ms.
+    _, best, _, _ = search_from(engine, started, 0.16 + 2 * STOP_LATENCY)
+    check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
+
+
+def search_from(engine, started, timeout):
+    line, before = engine.expect(r"bestmove .*", timeout, f"bestmove within {timeout:g} s")
+    infos = [info_fields(l) for l in before if l.startswith("info ")]
+    return infos, line.split()[1], None, time.monotonic() - started
+
+
+def go_ponder_stop(engine, _):
+    engine.send("position startpos moves e2e4 e7e5 g1f3")
+    engine.send("go ponder wtime 60000 btime 60000")
+    engine.quiet(0.5, r"bestmove.*")
+    engine.send("stop")
+    _, best, _, _ = search_from(engine, time.monotonic(), STOP_LATENCY)
+    check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
+    # The stopped search is over: the next one starts afresh.
+    engine.send("position startpos moves e2e4 e7e5")
+    _, best, _, _ = search(engine, "go depth 3", ANSWER * 2)
+    check_legal(engine, "startpos moves e2e4 e7e5", best)
+
+
+def finished_search_waits(engine, _):
+    """A search that ends by itself while pondering or infinite keeps its
+    move until the interface asks for it."""
+    for go, release in [("go ponder depth 1", "ponderhit"), ("go ponder depth 1", "stop"),
+                        ("go infinite depth 1", "stop")]:
+        engine.send("position startpos moves e2e4")
+        engine.send(go)
+        engine.quiet(0.5, r"bestmove.*")
+        engine.send(release)
+        _, best, _, _ = search_from(engine, time.monotonic(), STOP_LATENCY)
+        check_legal(engine, "startpos moves e2e4", best)
+
+
+def no_legal_move(engine, _):
+    for position in ["startpos moves f2f3 e7e5 g2g4 d8h4", "fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"]:
+        engine.send("position " + position)
+        _, best, ponder, _ = search(engine, "go depth 3", ANSWER)
+        if best != "0000" or ponder:
+            raise Failure(f"bestmove {best} in a position without a legal move, 0000 expected")
+        engine.send("go infinite")
+        engine.quiet(0.3, r"bestmove.*")
+        engine.send("stop")
+        search_from(engine, time.monotonic(), STOP_LATENCY)
+
+
+def go_mate(engine, _):
+    position = "fen 6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1"
+    engine.send("position " + position)
+    infos, best, _, _ = search(engine, "go mate 2", 60)
+    searched = check_search_output(infos, best)
+    if searched[-1]["score"] != ("mate", 2) or best != "g2g1":
+        raise Failure(f"go mate 2 ended with {searched[-1]['score']} and {best}, mate 2 with g2g1 expected")
+
+
+def go_searchmoves(engine, _):
+    engine.send("position startpos")
+    infos, best, _, _ = search(engine, "go depth 4 searchmoves a2a3 h2h4", 60)
+    searched = check_search_output(infos, best)
+    if best not in ("a2a3", "h2h4") or any(f["pv"][0] not in ("a2a3", "h2h4") for f in searched):
+        raise Failure(f"searchmoves a2a3 h2h4 gave {best}")
+
+
+def set_options(engine, before):
+    options = {re.match(r"option name (.+?) type", l).group(1) for l in before if l.startswith("option name ")}
+    for line in ["setoption name Clear Hash", "setoption name Ponder value true", "setoption name ponder value false"] + (
+            ["setoption name Hash value 16"] if "Hash" in options else []):
+        engine.send(line)
+        refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+        if refusals:
+            raise Failure(f"{line}: {refusals[0]}")
+    # Interfaces send Hash whether or not the engine offers it: unoffered, it
+    # is refused like any unknown option.
+    for line in ["setoption name NoSuchOption value 3", "setoption name Ponder value perhaps", "setoption value 3"] + (
+            ["setoption name Hash value lots", "setoption name Hash value 0"] if "Hash" in options else
+            ["setoption name Hash value 16"]):
+        engine.send(line)
+        if not any(l.startswith("info string") for l in engine.synchronise()):
+            raise Failure(f"{line} was not refused with an info string")
+    engine.send("ucinewgame")
+    engine.send("position startpos")
+    _, best, _, _ = search(engine, "go depth 3", ANSWER * 2)
+    check_legal(engine, "startpos", best)
+    if "Hash" in options:
+        hash_reaches_the_table(engine)
+
+
+def hash_reaches_the_table(engine):
+    """The same search fills a table of 1 MB far more than one of 64 MB."""
+    full = {}
+    for megabytes in (1, 64):
+        engine.send(f"setoption name Hash value {megabytes}")
+        engine.send("position startpos")
+        infos, best, _, _ = search(engine, "go depth 7", 60)
+        full[megabytes] = check_search_output(infos, best)[-1].get("hashfull", 0)
+    if full[1] < 100 or full[1] < 4 * full[64]:
+        raise Failure(f"hashfull {full[1]} with Hash 1 and {full[64]} with Hash 64: the option did not size the table")
+
+
+def clock_game(engine, _):
+    """A whole game on 1 s + 0.01 s a side, the engine playing both sides
+    with the clocks kept as an interface keeps them."""
+    clocks, increment = [1000.0, 1000.0], 10
+    moves = []
+    worst = (0, 0, 0)
+    engine.send("ucinewgame")
+    for ply in range(300):
+        side = ply % 2
+        position = "startpos" + (" moves " + " ".join(moves) if moves else "")
+        engine.send("position " + position)
+        infos, best, _, elapsed = search(
+            engine, f"go wtime {clocks[0]:.0f} btime {clocks[1]:.0f} winc {increment} binc {increment}", 10)
+        if any("string" in f for f in infos):
+            raise Failure(f"ply {ply}: {infos}")
+        worst = max(worst, (elapsed * 1000, clocks[side], ply))
+        clocks[side] -= elapsed * 1000
+        if clocks[side] < 0:
+            raise Failure(f"ply {ply}: the flag fell ({clocks[side]:.0f} ms); slowest move {worst}")
+        clocks[side] += increment
+        if best == "0000":
+            break
+        moves.append(best)
+    check_legal(engine, "startpos" + (" moves " + " ".join(moves[:-1]) if len(moves) > 1 else ""), moves[-1])
+    print(f"  {len(moves)} plies; clocks at the end {clocks[0]:.0f} ms and {clocks[1]:.0f} ms;"
+          f" slowest move {worst[0]:.0f} ms with {worst[1]:.0f} ms on the clock (ply {worst[2]})")
+
+
+def quit_during_search(engine, _):
+    engine.send("position startpos")
+    engine.send("go infinite")
+    engine.quiet(0.5, r"bestmove.*")
+    started = time.monotonic()
+    engine.send("quit")
+    status = engine.proc.wait(timeout=ANSWER)
+    if status != 0:
+        raise Failure(f"exit status {status} after quit during a search")
+    print(f"  ended {1000 * (time.monotonic() - started):.0f} ms after quit")
+
+
+def end_of_input_during_search(engine, _):
+    engine.send("position startpos")
+    engine.send("go infinite")
+    engine.quiet(0.5, r"bestmove.*")
+    engine.proc.stdin.close()
+    status = engine.proc.wait(timeout=ANSWER)
+    if status != 0:
+        raise Failure(f"exit status {status} after the input ended during a search")
+
+
+CHECKS = {f.__name__: f for f in [
+    handshake, garbage, position_moves, position_refused, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
+    clock_game, quit_during_search, end_of_input_during_search]}
+
+
+def run(command, name):
+    engine = Engine(command)
+    try:
+        before = engine.handshake()
+        CHECKS[name](engine, before)
+        if engine.proc.poll() is None:
+            status = engine.close()
+            if status != 0:
+                raise Failure(f"exit status {status}")
+        errors = [e for e in engine.errors if e]
+        if errors:
+            raise Failure(f"standard error: {errors[:3]}")
+        return None
+    except Failure as failure:
+        return str(failure) + "\n  last lines: " + " | ".join(engine.seen[-8:])
+    finally:
+        if engine.proc.poll() is None:
+            engine.proc.kill()
+            engine.proc.wait()
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("engine", nargs="?")
+    p.add_argument("checks", nargs="*")
+    p.add_argument("--list", action="store_true", help="name the checks and stop")
+    args = p.parse_args()
+    if args.list:
+        print("\n".join(CHECKS))
+        return 0
+    if not args.engine:
+        p.error("the engine is needed")
+    unknown = [c for c in args.checks if c not in CHECKS]
+    if unknown:
+        p.error("no such check: " + ", ".join(unknown))
+    failed = 0
+    for name in args.checks or CHECKS:
+        started = time.monotonic()
+        problem = run(args.engine, name)
+        print(f"{name}: {'ok' if problem is None else 'FAILED'} ({time.monotonic() - started:.1f} s)")
+        if problem:
+            print("  " + problem)
+            failed += 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

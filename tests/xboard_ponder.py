@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Checks pondering under the xboard protocol over a pipe: after "hard" the
+engine thinks on the opponent's time on the reply it expects (the one "hint"
+names), answers that reply from the same search, and starts afresh on any
+other; "easy" stops it.
+
+  xboard_ponder.py ENGINE [CHECK ...]
+
+The ponder search shows as thinking lines after the engine's move; a reply
+answered from it shows no new thinking header before the move. Exit status
+0 when every check passes, 1 otherwise.
+"""
+import argparse
+import re
+import sys
+import time
+
+from uci_conformance import ANSWER, Engine, Failure
+
+HEADER = r"[wb]:\d+:\d+"
+THINKING = r"\s*\d+\s+.*"
+MOVE = r"move ([a-h][1-8][a-h][1-8][QRBN]?)"
+
+
+def start(engine, *settings):
+    for line in ["xboard", "protover 2", "new", *settings]:
+        engine.send(line)
+    engine.expect("feature done=1", ANSWER)
+
+
+def engine_move(engine, timeout=10):
+    line, before = engine.expect(MOVE, timeout, "the engine's move")
+    return re.fullmatch(MOVE, line).group(1), before
+
+
+def expected_reply(engine):
+    """The reply hint names, and the lines that came before it."""
+    engine.send("hint")
+    line, before = engine.expect(r"Hint: .*", ANSWER, "a hint")
+    return line.split()[1].lower(), before
+
+
+def other_reply(expected):
+    return "a2a3" if expected != "a2a3" else "h2h3"
+
+
+def ponder_hit(engine):
+    start(engine, "hard", "st 1")
+    engine.send("usermove e2e4")
+    engine_move(engine)
+    reply, pondering = expected_reply(engine)
+    pondering += engine.quiet(0.5, MOVE)
+    if not any(re.fullmatch(HEADER, l) for l in pondering):
+        raise Failure(f"no ponder search after the engine's move: {pondering[:4]}")
+    started = time.monotonic()
+    engine.send("usermove " + reply)
+    move, before = engine_move(engine, 5)
+    if any(re.fullmatch(HEADER, l) for l in before):
+        raise Failure(f"the expected reply {reply} started a new search")
+    print(f"  {reply} answered with {move} from the ponder search after {time.monotonic() - started:.2f} s")
+
+
+def ponder_miss(engine):
+    start(engine, "hard", "st 1")
+    engine.send("usermove e2e4")
+    engine_move(engine)
+    reply = other_reply(expected_reply(engine)[0])
+    engine.quiet(0.3, MOVE)
+    engine.send("usermove " + reply)
+    move, before = engine_move(engine, 5)
+    if not any(re.fullmatch(HEADER, l) for l in before):
+        raise Failure(f"an unexpected reply {reply} was answered without a new search")
+    engine.send("usermove " + ("h2h4" if reply != "h2h4" else "a2a4"))
+    engine_move(engine, 5)
+
+
+def ponder_over_before_reply(engine):
+    """A ponder search that reaches its depth limit keeps its move for the
+    expected reply, which is then answered at once."""
+    start(engine, "hard", "sd 3", "st 10")
+    engine.send("usermove d2d4")
+    engine_move(engine)
+    reply, _ = expected_reply(engine)
+    engine.quiet(1.0, MOVE)
+    started = time.monotonic()
+    engine.send("usermove " + reply)
+    _, before = engine_move(engine, 5)
+    elapsed = time.monotonic() - started
+    if any(re.fullmatch(HEADER, l) for l in before) or elapsed > 1.0:
+        raise Failure(f"the pondered move was not given at once ({elapsed:.2f} s)")
+
+
+def easy_stops(engine):
+    start(engine, "hard", "st 1")
+    engine.send("usermove e2e4")
+    engine_move(engine)
+    engine.quiet(0.3, MOVE)
+    engine.send("easy")
+    engine.send("ping 7")
+    engine.expect("pong 7", ANSWER)
+    late = [l for l in engine.quiet(0.5, MOVE) if re.fullmatch(THINKING, l)]
+    if late:
+        raise Failure(f"thinking went on after easy: {late[:2]}")
+    engine.send("usermove d2d4")
+    _, before = engine_move(engine, 5)
+    engine.send("usermove " + other_reply(expected_reply(engine)[0]))
+    engine_move(engine, 5)
+    if any(re.fullmatch(HEADER, l) for l in engine.quiet(0.5, MOVE)):
+        raise Failure("the engine pondered after easy")
+
+
+def ping_while_pondering(engine):
+    start(engine, "hard", "st 1")
+    engine.send("usermove e2e4")
+    engine_move(engine)
+    engine.quiet(0.3, MOVE)
+    started = time.monotonic()
+    engine.send("ping 3")
+    engine.expect("pong 3", ANSWER)
+    if time.monotonic() - started > 0.5:
+        raise Failure("ping waited for the ponder search")
+
+
+CHECKS = {f.__name__: f for f in [ponder_hit, ponder_miss, ponder_over_before_reply, easy_stops,
+                                   ping_while_pondering]}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("engine")
+    p.add_argument("checks", nargs="*")
+    args = p.parse_args()
+    failed = 0
+    for name in args.checks or CHECKS:
+        engine = Engine(args.engine)
+        try:
+            CHECKS[name](engine)
+            if engine.close() != 0:
+                raise Failure("a non-zero exit status")
+            print(f"{name}: ok")
+        except Failure as failure:
+            print(f"{name}: FAILED\n  {failure}\n  last lines: " + " | ".join(engine.seen[-8:]))
+            failed += 1
+        finally:
+            if engine.proc.poll() is None:
+                engine.proc.kill()
+                engine.proc.wait()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
