@@ -20,8 +20,10 @@ class EvalNoise {
 };
 
 // What evaluations carry from one position to the next: the pawn cache and
-// the noise. Each searcher owns one, so searches never share either.
-struct EvalState {
+// the noise. Each searcher owns one, so searches never share either. Its
+// counters and noise change at every evaluation, so it has a cache line of
+// its own: the threads of a parallel search never write to one line.
+struct alignas(64) EvalState {
     PawnTable pawns;
     EvalNoise noise;
 };

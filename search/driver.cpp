@@ -54,15 +54,19 @@ Move Searcher::first_legal_move(const Board& b) {
 
 void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
     if (!listener || !listener->iteration_done) return;
+    // The helpers' nodes since the iteration began are added: the line
+    // counts the work of every thread.
+    const NodeCounts others = helper_nodes();
+    const NodeCounts& before = helper_nodes_at_iteration_start;
     IterationReport report;
     report.depth = depth;
     report.score = score;
-    report.nodes = nodes;
-    report.qnodes = qnodes;
+    report.nodes = nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
+    report.qnodes = qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
     const std::uint64_t now = now_ms();
     report.elapsed_ms = now - iteration_start;
     report.pv = pv;
-    report.total_nodes = completed_nodes;
+    report.total_nodes = completed_nodes + others.nodes + others.qnodes;
     report.total_ms = now - search_start;
     report.seldepth = seldepth;
     report.hashfull = trans_table.permille_used();
@@ -94,6 +98,7 @@ SearchStatistics Searcher::statistics() const {
         s.total_nodes += iter_nodes[d];
         s.total_ms += iter_time[d];
     }
+    add_helper_statistics(s);
     return s;
 }
 
@@ -105,9 +110,10 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
     aborted = false;
-    completed_nodes = 0;
+    completed_nodes = completed_qnodes = 0;
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
+    progress_qnodes.store(0, std::memory_order_relaxed);
     search_start = now_ms();
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
@@ -120,6 +126,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
+        if (skips_iteration(helper_number, d)) continue;
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
         // The last iteration's nodes are in completed_nodes by now.
@@ -130,6 +137,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         MoveList iteration_pv;
         iteration_start = now_ms();
+        helper_nodes_at_iteration_start = helper_nodes();
         root_best = NULL_MOVE;
         root_best_score = 0;
         seldepth = 0;
@@ -148,6 +156,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         iter_nodes[d] = nodes + qnodes;
         iter_time[d] = now_ms() - iteration_start;
         completed_nodes += nodes + qnodes;
+        completed_qnodes += qnodes;
 
         if (aborted) {
             if (d > 1) break;
@@ -208,7 +217,9 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
     rt = game_history;
     SearchResult result;
     if (has_legal_move(b)) {
+        start_helpers(b, game_history);
         result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
+        stop_helpers();
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <new>
+#include <vector>
 
+#include "search/helper_threads.hpp"
 #include "search/search.hpp"
 
 namespace {
@@ -42,13 +44,23 @@ bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes) {
     try {
         std::optional<TransTable> trans_table;
         std::optional<PawnTable> pawns;
+        std::vector<PawnTable> helper_pawns;
         if (sizes.trans_table_slots != now.trans_table_slots) trans_table.emplace(sizes.trans_table_slots);
-        if (sizes.pawn_table_slots != now.pawn_table_slots) pawns.emplace(sizes.pawn_table_slots);
+        if (sizes.pawn_table_slots != now.pawn_table_slots) {
+            pawns.emplace(sizes.pawn_table_slots);
+            helper_pawns.reserve(searcher.helpers.size());
+            for (std::size_t i = 0; i < searcher.helpers.size(); ++i)
+                helper_pawns.emplace_back(helper_pawn_slots(sizes.pawn_table_slots));
+        }
         if (trans_table)
             searcher.trans_table = std::move(*trans_table);
         else
             searcher.trans_table.clear();
-        if (pawns) searcher.eval_state().pawns = std::move(*pawns);
+        if (pawns) {
+            searcher.eval_state().pawns = std::move(*pawns);
+            for (std::size_t i = 0; i < helper_pawns.size(); ++i)
+                searcher.helpers[i]->eval_state().pawns = std::move(helper_pawns[i]);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }

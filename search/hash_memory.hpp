@@ -40,7 +40,8 @@ std::uint64_t largest_hash_megabytes();
 HashSizes current_hash_sizes(const Searcher& searcher);
 
 // Replaces the searcher's transposition table and the pawn tables with
-// cleared ones of the given sizes; a transposition table of the right size
-// is cleared in place. False, with every table as it was, when the memory
-// cannot be had. Never called while the searcher searches.
+// cleared ones of the given sizes (its helpers' pawn tables follow its own);
+// a transposition table of the right size is cleared in place. The helpers
+// go on sharing the table. False, with every table as it was, when the
+// memory cannot be had. Never called while the searcher searches.
 bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes);

@@ -276,7 +276,16 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 
 }  // namespace
 
-Searcher::Searcher() : evaluation(std::make_unique<EvalState>()) { reset(); }
+Searcher::Searcher()
+    : own_table(std::make_unique<TransTable>()), trans_table(*own_table), evaluation(std::make_unique<EvalState>()) {
+    reset();
+}
+
+// A helper leaves the shared table as it is.
+Searcher::Searcher(TransTable& table, std::size_t pawn_slots, int number)
+    : trans_table(table), evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}), helper_number(number) {
+    clear_statistics();
+}
 
 void Searcher::clear_statistics() {
     trans_table_counters = {};
@@ -300,15 +309,20 @@ void Searcher::reset() {
 }
 
 // The clock is read only here, every 64 nodes, so a stop request costs the
-// search one relaxed load at the same places.
+// search one relaxed load at the same places. The node limit counts the
+// helpers' nodes too.
 void Searcher::check_time() {
     const std::uint64_t now = now_ms();
     if (deadline != 0 && now >= deadline) aborted = true;
     const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
     if (late != 0 && now >= late) aborted = true;
-    if (limits.nodes != 0 && completed_nodes + nodes + qnodes >= limits.nodes) aborted = true;
+    if (limits.nodes != 0) {
+        const NodeCounts others = helper_nodes();
+        if (completed_nodes + nodes + qnodes + others.nodes + others.qnodes >= limits.nodes) aborted = true;
+    }
     if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
-    progress_nodes.store(completed_nodes + nodes + qnodes, std::memory_order_relaxed);
+    progress_nodes.store(completed_nodes - completed_qnodes + nodes, std::memory_order_relaxed);
+    progress_qnodes.store(completed_qnodes + qnodes, std::memory_order_relaxed);
 }
 
 void Searcher::set_deadline_from_now(std::int64_t ms) {
@@ -325,7 +339,9 @@ bool Searcher::root_move_allowed(Move m) const {
 
 Searcher::Progress Searcher::progress() const {
     Progress p;
-    p.nodes = progress_nodes.load(std::memory_order_relaxed);
+    const NodeCounts others = helper_nodes();
+    p.nodes = progress_nodes.load(std::memory_order_relaxed) + progress_qnodes.load(std::memory_order_relaxed) +
+              others.nodes + others.qnodes;
     p.depth = progress_depth.load(std::memory_order_relaxed);
     p.root_moves_begun = progress_root_moves.load(std::memory_order_relaxed);
     const std::uint32_t packed = progress_root_move.load(std::memory_order_relaxed);

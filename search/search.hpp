@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "board/attacks.hpp"
 #include "board/board.hpp"
@@ -44,9 +47,24 @@ inline std::uint64_t history_increment(int depth) {
 // repetition path, its pawn cache and noise, its counters), so two of them
 // can search at once. It reads no input and formats nothing: it reports
 // through a listener.
+//
+// With helpers (set_thread_count), a search is a parallel one: each helper
+// searches the same root on a thread of its own, at depths of its own, with
+// its own board copies, path, pawn cache and counters, and shares only the
+// lockless table. What the helpers store there speeds up this searcher's own
+// search, which alone decides the move and reports.
 class Searcher {
   public:
     Searcher();
+
+    // A helper of a parallel search: it searches in table, the table of the
+    // searcher that runs it, with pawn tables of its own of pawn_slots slots
+    // a colour. helper_number (1 up) sets the depths it searches. Throws
+    // std::bad_alloc.
+    Searcher(TransTable& table, std::size_t pawn_slots, int helper_number);
+
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
 
     // Searches b, whose game so far is game_history (the positions already
     // played, b's included), within limits, and reports to listener on this
@@ -69,6 +87,11 @@ class Searcher {
     // from the moment it is asked until clear_stop.
     void set_deadline_from_now(std::int64_t ms);
 
+    // Sets the nodes progress() shows, the helpers' too, back to 0 before a
+    // search begins, so that a reader on another thread never sees the last
+    // search's count and then a smaller one.
+    void clear_progress();
+
     // The iterative-deepening loop; fills pv and returns the score of the
     // last accepted iteration.
     Score iterate(const Board& b, int max_depth, MoveList& pv);
@@ -76,6 +99,11 @@ class Searcher {
     // Back to the start-up state (NEW): an empty table and repetition path,
     // cleared histories and counters. The pawn cache and the noise go on.
     void reset();
+
+    // A helper skips some iterations, so that the helpers spread over the
+    // depths around this searcher's own instead of all repeating it; this
+    // searcher (helper 0) searches every depth.
+    static bool skips_iteration(int helper_number, int depth);
 
     // Raises aborted once the deadline has passed, the node limit is
     // reached or a stop has been asked for.
@@ -109,8 +137,9 @@ class Searcher {
     static Move least_valuable_capture(const Board& b, int square);
 
     // How far the running search has got, readable from any thread: nodes
-    // so far (updated at the clock checks), the iteration's depth and the
-    // legal root moves it has begun, the last of them.
+    // so far of all its threads (updated at the clock checks), the
+    // iteration's depth and the legal root moves it has begun, the last of
+    // them.
     struct Progress {
         std::uint64_t nodes = 0;
         int depth = 0;
@@ -124,7 +153,12 @@ class Searcher {
     EvalState& eval_state() { return *evaluation; }
     const EvalState& eval_state() const { return *evaluation; }
 
-    TransTable trans_table;
+  private:
+    std::unique_ptr<TransTable> own_table;  // null in a helper
+
+  public:
+    // The searcher's own table, or in a helper the one it shares.
+    TransTable& trans_table;
     TransTableCounters trans_table_counters;
     RepetitionTable rt;
     SearchLimits limits;
@@ -147,7 +181,27 @@ class Searcher {
     Move root_best = NULL_MOVE;
     Score root_best_score = 0;
 
+    // The helpers that search beside this searcher, helper i + 1 at index i;
+    // none on one thread. Changed only between searches.
+    std::vector<std::unique_ptr<Searcher>> helpers;
+
   private:
+    // Node-search and quiescence nodes, counted apart as the thinking lines
+    // show them.
+    struct NodeCounts {
+        std::uint64_t nodes = 0;
+        std::uint64_t qnodes = 0;
+    };
+
+    // The helpers' threads: started on the root before this searcher's own
+    // iterations, stopped and waited for after them.
+    void start_helpers(const Board& b, const RepetitionTable& game_history);
+    void stop_helpers();
+    // What the running helpers have searched so far, as they last published
+    // it.
+    NodeCounts helper_nodes() const;
+    void add_helper_statistics(SearchStatistics& s) const;
+
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();
@@ -160,13 +214,18 @@ class Searcher {
     std::atomic<std::uint64_t> late_deadline{0};  // 0: none asked for
     std::uint64_t search_start = 0;
     int seldepth = 0;
-    std::atomic<std::uint64_t> progress_nodes{0};
+    std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes
+    std::atomic<std::uint64_t> progress_qnodes{0};
     std::atomic<int> progress_depth{0};
     std::atomic<int> progress_root_moves{0};
     std::atomic<std::uint32_t> progress_root_move{0};
     std::uint64_t completed_nodes = 0;  // of the iterations before the current one
+    std::uint64_t completed_qnodes = 0;
     int accepted_depth = 0;
     const SearchListener* listener = nullptr;
+    int helper_number = 0;
+    std::vector<std::thread> helper_threads;
+    NodeCounts helper_nodes_at_iteration_start;
 };
 
 // A search to a fixed depth on this thread, with no clock, no game before

@@ -17,6 +17,7 @@ void SearchThread::start(Searcher& s, const Board& b, const RepetitionTable& gam
     // Cleared here rather than on the new thread, so that a stop asked for
     // right after start is not lost.
     searcher->clear_stop();
+    searcher->clear_progress();
     worker = std::thread([this] { searcher->run(board, history, limits, listener); });
 }
 

@@ -18,10 +18,6 @@ TransEntry unpack(std::uint64_t key, std::uint64_t data) {
                       std::int8_t(std::uint8_t(data >> 48)), std::uint8_t(data >> 56)};
 }
 
-std::uint64_t key_of(const TransSlot& slot) {
-    return slot.check.load(std::memory_order_relaxed) ^ slot.data.load(std::memory_order_relaxed);
-}
-
 }  // namespace
 
 TransTable::TransTable(std::size_t slot_count)
@@ -53,8 +49,10 @@ TransTable::Probe TransTable::probe(std::uint64_t key, TransTableCounters& count
 void TransTable::store(std::uint64_t key, Move move, std::int16_t score, int depth, Bound bound,
                        TransTableCounters& counters) {
     TransSlot& slot = slot_of(key);
-    const std::uint64_t old_key = key_of(slot);
+    const std::uint64_t old_data = slot.data.load(std::memory_order_relaxed);
+    const std::uint64_t old_key = slot.check.load(std::memory_order_relaxed) ^ old_data;
     if (move == NULL_MOVE && old_key != 0) return;
+    if (shared && old_key == key && unpack(old_key, old_data).depth > depth + SHARED_KEEP_DEEPER) return;
     ++counters.stores;
     if (!written.load(std::memory_order_relaxed)) written.store(true, std::memory_order_relaxed);
     if (old_key != 0 && old_key != key) ++counters.overwrites;

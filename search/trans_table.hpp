@@ -48,14 +48,22 @@ struct TransTableCounters {
 // One directly indexed slot per key: no buckets, no second probe. The slot
 // count is set when the table is made; replacing the table is the only way
 // to change it.
+//
+// A store replaces what the slot holds. Only when the table is shared by
+// several threads does a result give way to one of the same position from a
+// search more than SHARED_KEEP_DEEPER plies deeper: the helpers search other
+// depths than the thread that decides, and their shallow results would
+// otherwise throw away what a deep search proved.
 class TransTable {
   public:
     static constexpr std::size_t DEFAULT_SLOTS = std::size_t{1} << 22;
+    static constexpr int SHARED_KEEP_DEEPER = 2;
 
     // A cleared table of slot_count slots (1 to 2^32). Throws std::bad_alloc.
     explicit TransTable(std::size_t slot_count = DEFAULT_SLOTS);
 
-    // Takes over another table's slots; never while either is searched.
+    // Takes over another table's slots, and stays shared or not as it was;
+    // never while either is searched.
     TransTable& operator=(TransTable&& other) noexcept;
 
     struct Probe {
@@ -74,6 +82,10 @@ class TransTable {
     // already, and clearing it costs nothing: NEW before any search does not
     // touch its megabytes.
     void clear();
+
+    // Set while more than one thread searches in the table.
+    void set_shared(bool several_threads) { shared = several_threads; }
+    bool is_shared() const { return shared; }
 
     std::size_t slot_count() const { return slots; }
     std::size_t bytes() const { return slots * sizeof(TransSlot); }
@@ -97,6 +109,7 @@ class TransTable {
 
     std::size_t slots;
     bool power_of_two;
+    bool shared = false;
     std::unique_ptr<TransSlot[], TableMemoryDeleter> entries;
     std::atomic<bool> written{false};
 };

@@ -44,6 +44,7 @@ bool cmd_testhashing(const Tokens& t);
 bool cmd_eval(const Tokens& t);
 bool cmd_bench(const Tokens& t);
 bool cmd_memory(const Tokens& t);
+bool cmd_threads(const Tokens& t);
 bool cmd_playself(const Tokens& t);
 
 // tool_commands.cpp: the developer tools.
@@ -75,6 +76,11 @@ bool cmd_uci(const Tokens& t);
 // New, empty hash tables of megabytes in all (MEMORY, xboard's memory, UCI's
 // Hash): an empty text, or why the tables stay as they were.
 std::string set_hash_memory(std::uint64_t megabytes);
+
+// The searches run on threads threads, 1 to MAX_THREADS (THREADS, xboard's
+// cores, and the hook for UCI's Threads): an empty text, or why the thread
+// count stays as it was. Never while the engine searches.
+std::string set_search_threads(long long threads);
 
 // Shared by the actions: one-line error reports, in the form interfaces know.
 void report_error(const std::string& reason, const Tokens& t);

@@ -83,6 +83,8 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {62, USER_COMMAND, "UNDO", "", "Take back the last move.", cmd_undo, STOPS_SEARCH},
     {63, UCI_COMMAND, "UCI", "", "Put Tarvold in UCI mode.", cmd_uci, STOPS_SEARCH},
     {64, USER_COMMAND, "MEMORY", "<megabytes>", "Set or show the memory of the hash tables.", cmd_memory, STOPS_SEARCH},
+    {65, USER_COMMAND, "THREADS", "<threads>", "Set or show the number of search threads.", cmd_threads, STOPS_SEARCH},
+    {66, XBOARD_COMMAND, "CORES", "", "", cmd_threads, STOPS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -32,7 +32,7 @@ struct CommandEntry {
     DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 65;
+inline constexpr int COMMAND_COUNT = 67;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // The row of a command name (whole name, any case), or nullptr.

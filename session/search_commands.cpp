@@ -6,6 +6,7 @@
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
 #include "search/hash_memory.hpp"
+#include "search/helper_threads.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
@@ -75,10 +76,14 @@ std::string set_hash_memory(std::uint64_t megabytes) {
 bool cmd_memory(const Tokens& t) {
     const Searcher& searcher = session().searcher;
     if (t.size() < 2) {
-        std::printf("%s: transposition table %s, pawn tables %s\n",
+        std::printf("%s: transposition table %s, pawn tables %s",
                     megabytes_text(current_hash_sizes(searcher).bytes()).c_str(),
                     megabytes_text(searcher.trans_table.bytes()).c_str(),
                     megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
+        if (!searcher.helpers.empty())
+            std::printf("; %zu helper threads, pawn tables %s each", searcher.helpers.size(),
+                        megabytes_text(searcher.helpers[0]->eval_state().pawns.bytes()).c_str());
+        std::printf("\n");
         return true;
     }
     const long long megabytes = parse_long(t[1]);
@@ -89,6 +94,29 @@ bool cmd_memory(const Tokens& t) {
     const std::string refusal = set_hash_memory(std::uint64_t(megabytes));
     if (!refusal.empty()) report_error(refusal, t);
     return true;
+}
+
+// THREADS [n]: with a number, the engine's searches run on n threads
+// (xboard's cores command): its own and n - 1 helpers that share its
+// transposition table; alone, the number of threads.
+bool cmd_threads(const Tokens& t) {
+    if (t.size() < 2) {
+        const int now = thread_count(session().searcher);
+        std::printf("%d %s\n", now, now == 1 ? "thread" : "threads");
+        return true;
+    }
+    const std::string refusal = set_search_threads(parse_long(t[1]));
+    if (!refusal.empty()) report_error(refusal, t);
+    return true;
+}
+
+std::string set_search_threads(long long threads) {
+    Searcher& searcher = session().searcher;
+    if (threads < 1 || threads > MAX_THREADS)
+        return "the number of threads must be 1 to " + std::to_string(MAX_THREADS);
+    if (set_thread_count(searcher, int(threads))) return "";
+    return "this machine cannot give " + std::to_string(threads) + " threads; the search stays on " +
+           std::to_string(thread_count(searcher));
 }
 
 // PLAYSELF: the engine plays both sides of a game from the starting position,

@@ -27,7 +27,7 @@ bool cmd_protover(const Tokens&) {
                               "draw=1", "sigint=0",   "sigterm=1",   "reuse=1", "analyze=1"};
     for (const char* feature : features) std::printf("feature %s\n", feature);
     std::printf("feature myname=\"%s %s\"\n", ENGINE_NAME, REVISION_TEXT);
-    for (const char* feature : {"colors=0", "ics=1", "name=1", "pause=1", "memory=1", "done=1"})
+    for (const char* feature : {"colors=0", "ics=1", "name=1", "pause=1", "memory=1", "smp=1", "done=1"})
         std::printf("feature %s\n", feature);
     return true;
 }

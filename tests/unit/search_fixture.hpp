@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "notation/fen.hpp"
+#include "search/helper_threads.hpp"
 #include "search/search.hpp"
 #include "session/thinking_output.hpp"
 
@@ -24,6 +26,16 @@ struct SearchFixture {
         s.limits.infinite = true;
         return s;
     }
+};
+
+// The fixture's searcher on more threads for one test; back on one at the
+// end of it, whatever the test did.
+struct ScopedThreads {
+    Searcher& searcher;
+    ScopedThreads(Searcher& s, int threads) : searcher(s) {
+        if (!set_thread_count(s, threads)) throw std::runtime_error("no helpers");
+    }
+    ~ScopedThreads() { set_thread_count(searcher, 1); }
 };
 
 inline constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();

@@ -71,6 +71,21 @@ TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
     ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
 }
 
+// Four threads find the same mates, in the start-up table and in one resized
+// under the helpers, whose pawn tables follow the searcher's.
+TEST(SearchNode, SolvesMatesOnFourThreads) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    expect_mates_solved("4 threads: ");
+
+    const std::optional<HashSizes> small = hash_sizes_for(1, table_memory_limit());
+    ASSERT_TRUE(small && resize_hash_tables(s, *small));
+    for (const auto& helper : s.helpers)
+        EXPECT_EQ(helper->eval_state().pawns.slots_per_colour(), helper_pawn_slots(small->pawn_table_slots));
+    expect_mates_solved("4 threads, 1 MB: ");
+    ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
+}
+
 // Taking the knight stalemates; the rook mates instead.
 TEST(SearchNode, AvoidsTheStalemateTrap) {
     Searcher& s = SearchFixture::fresh();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 #include "search_fixture.hpp"
 
@@ -132,6 +133,102 @@ TEST(SearchThread, TwoSearchersAtOnceSearchAsOneAfterTheOther) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(positions[i].fen);
         EXPECT_EQ(at_once[i].finish(), one_after_the_other[i]);
+    }
+}
+
+// Four threads: a stop at once, soon or late still ends the search with one
+// report and a legal move, and the nodes read from another thread while the
+// helpers search only grow.
+TEST(SearchThread, FourThreadsStopWhenToldWithALegalMove) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    for (int wait_ms : {0, 5, 100}) {
+        SCOPED_TRACE(wait_ms);
+        s.reset();
+        std::atomic<int> ends{0};
+        SearchResult result;
+        SearchListener listener;
+        listener.search_done = [&](const SearchResult& r) {
+            result = r;
+            ++ends;
+        };
+        SearchLimits limits;
+        limits.infinite = true;
+        SearchThread thread;
+        const Board b = fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        thread.start(s, b, RepetitionTable{}, limits, listener);
+        std::uint64_t last_nodes = 0;
+        bool growing = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+        do {
+            const std::uint64_t now = s.progress().nodes;
+            growing = growing && now >= last_nodes;
+            last_nodes = now;
+        } while (std::chrono::steady_clock::now() < until);
+        thread.stop();
+        thread.wait();
+        EXPECT_TRUE(growing);
+        EXPECT_EQ(ends.load(), 1);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
+    }
+}
+
+// The thinking lines and the statistics count the helpers' nodes: more
+// than the searcher's own iterations hold.
+TEST(SearchThread, FourThreadsReportEveryThreadsNodes) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    std::uint64_t reported = 0;
+    SearchListener listener;
+    listener.iteration_done = [&](const IterationReport& r) { reported += r.nodes + r.qnodes; };
+    const Board b = fen("r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10");
+    const SearchResult result = search_for(s, b, 8, NO_DEADLINE, listener);
+    std::uint64_t own = 0;
+    for (std::uint64_t n : s.iter_nodes) own += n;
+    EXPECT_GT(reported, own);
+    EXPECT_GT(result.statistics.total_nodes, own);
+    EXPECT_GE(result.statistics.total_nodes, reported);
+}
+
+// The node limit counts the helpers' nodes as well; they stop soon after
+// the searcher does.
+TEST(SearchThread, FourThreadsNodeLimit) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.nodes = 200000;
+    const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
+    EXPECT_NE(result.best, NULL_MOVE);
+    EXPECT_GE(result.statistics.total_nodes, 200000u);
+    EXPECT_LT(result.statistics.total_nodes, 300000u);
+}
+
+// Positions with few moves, checks, promotions and repetitions: four threads
+// always name a legal move, and none where there is none.
+TEST(SearchThread, FourThreadsPlayLegalMoves) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    const char* positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1",
+        "8/8/8/8/8/5k2/5p2/5K2 w - - 0 1",
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        "8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40",
+    };
+    for (const char* position : positions) {
+        SCOPED_TRACE(position);
+        s.reset();
+        const Board b = fen(position);
+        const SearchResult result = search_for(s, b, 7);
+        if (count_legal_moves(b) == 0) {
+            EXPECT_EQ(result.best, NULL_MOVE);
+        } else {
+            EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
+        }
     }
 }
 

@@ -78,6 +78,36 @@ TEST(TransTable, StoreRuleAndCounters) {
     EXPECT_EQ(c.misses, 3u);
 }
 
+// A shallower result of the same position replaces a deeper one on one
+// thread (the newest result is this search's); in a shared table it gives
+// way to one more than SHARED_KEEP_DEEPER plies deeper. Another position's
+// result takes the slot either way, and the rule survives a resize.
+TEST(TransTable, SharedTableKeepsTheDeeperResult) {
+    const int keep = TransTable::SHARED_KEEP_DEEPER;
+    const struct {
+        bool shared;
+        std::uint64_t second_key;
+        int second_depth;
+        int score_read;
+    } cases[] = {
+        {false, KEY, 1, 2},
+        {true, KEY, 10 - keep, 2},
+        {true, KEY, 9 - keep, 1},
+        {true, RIVAL, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shared " << c.shared << ", depth " << c.second_depth);
+        TransTable table(16);
+        table.set_shared(c.shared);
+        table = TransTable(1024);
+        EXPECT_EQ(table.is_shared(), c.shared);
+        TransTableCounters counters;
+        table.store(KEY, PROMOTION, 1, 10, EXACT_BOUND, counters);
+        table.store(c.second_key, CAPTURE, 2, c.second_depth, LOWER, counters);
+        EXPECT_EQ(table.probe(c.second_key, counters).entry.score, c.score_read);
+    }
+}
+
 // Two searchers writing one slot at once can leave the key word of one
 // write beside the data word of the other; a slot changed behind the
 // table's back is the same. Neither key may find it.
