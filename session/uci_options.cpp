@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "search/hash_memory.hpp"
+#include "search/helper_threads.hpp"
 #include "session/actions.hpp"
 #include "session/session.hpp"
 
@@ -37,6 +38,20 @@ std::string set_hash(const std::string& value) {
     return set_hash_memory(std::uint64_t(parse_long(value)));
 }
 
+// Threads is the engine's own search thread and its helpers, as THREADS sets
+// them; the engine starts on one.
+std::string threads_declaration() { return "type spin default 1 min 1 max " + std::to_string(MAX_THREADS); }
+
+// Digits enough for the largest count.
+constexpr std::size_t THREADS_VALUE_MAX_DIGITS = 3;
+
+std::string set_threads(const std::string& value) {
+    const bool in_range = !value.empty() && value.size() <= THREADS_VALUE_MAX_DIGITS && is_all_digits(value) &&
+                          parse_long(value) >= 1 && parse_long(value) <= MAX_THREADS;
+    if (!in_range) return "Threads takes a number from 1 to " + std::to_string(MAX_THREADS) + ", not " + value;
+    return set_search_threads(parse_long(value));
+}
+
 std::string clear_hash(const std::string&) {
     session().searcher.trans_table.clear();
     return "";
@@ -55,6 +70,7 @@ std::string check_default_false() { return "type check default false"; }
 
 const UciOption OPTIONS[] = {
     {"Hash", hash_declaration, set_hash},
+    {"Threads", threads_declaration, set_threads},
     {"Clear Hash", button, clear_hash},
     {"Ponder", check_default_false, set_ponder},
 };

@@ -416,6 +416,35 @@ def set_options(engine, before):
     check_legal(engine, "startpos", best)
     if "Hash" in options:
         hash_reaches_the_table(engine)
+    if "Threads" in options:
+        threads_search(engine)
+
+
+def threads_search(engine):
+    """Threads takes a count from 1 up and refuses the rest; a search on four
+    threads, stopped or finished, names a legal move."""
+    for line in ["setoption name Threads value 0", "setoption name Threads value 100000",
+                 "setoption name Threads value many"]:
+        engine.send(line)
+        if not any(l.startswith("info string") for l in engine.synchronise()):
+            raise Failure(f"{line} was not refused with an info string")
+    engine.send("setoption name Threads value 4")
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"setoption name Threads value 4: {refusals[0]}")
+    for fen in ["startpos", "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"]:
+        engine.send(f"position {fen}")
+        infos, best, _, _ = search(engine, "go depth 6", 60)
+        check_search_output(infos, best)
+        check_legal(engine, fen, best)
+    engine.send("position startpos")
+    engine.send("go infinite")
+    time.sleep(0.3)
+    engine.send("stop")
+    _, best, _, _ = search_from(engine, time.monotonic(), ANSWER * 2)
+    check_legal(engine, "startpos", best)
+    engine.send("setoption name Threads value 1")
+    engine.synchronise()
 
 
 def hash_reaches_the_table(engine):
