@@ -223,6 +223,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;
+        adopt_deeper_helper_line(result);
         result.elapsed_ms = now_ms() - search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
         result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);

@@ -71,10 +71,8 @@ void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history
             helper.limits.infinite = true;
             helper.limits.root_moves = limits.root_moves;
             helper.clear_stop();
-            helper_threads.emplace_back([&helper, b] {
-                MoveList pv;
-                helper.iterate(b, MAX_SEARCH_DEPTH, pv);
-            });
+            helper_threads.emplace_back(
+                [&helper, b] { helper.helper_score = helper.iterate(b, MAX_SEARCH_DEPTH, helper.helper_line); });
         }
     } catch (const std::exception&) {
     }
@@ -99,6 +97,21 @@ Searcher::NodeCounts Searcher::helper_nodes() const {
         sum.qnodes += helper->progress_qnodes.load(std::memory_order_relaxed);
     }
     return sum;
+}
+
+// A helper that got further than this searcher has seen more, so the move
+// is that of the deepest iteration any thread completed; a tie goes to this
+// searcher, whose lines the interface has seen. Past the depth limit this
+// searcher's line stands: a search to a fixed depth answers at that depth.
+void Searcher::adopt_deeper_helper_line(SearchResult& result) const {
+    for (std::size_t i = 0; i < helper_threads.size(); ++i) {
+        const Searcher& helper = *helpers[i];
+        if (helper.accepted_depth <= result.depth || helper.accepted_depth > limits.depth) continue;
+        if (helper.helper_line.empty()) continue;
+        result.depth = helper.accepted_depth;
+        result.score = helper.helper_score;
+        result.pv = helper.helper_line;
+    }
 }
 
 // The counters of the helpers that took part in the last search, added to

@@ -201,6 +201,9 @@ class Searcher {
     // it.
     NodeCounts helper_nodes() const;
     void add_helper_statistics(SearchStatistics& s) const;
+    // The line of a helper that completed a deeper iteration than this
+    // searcher, within the depth limit, replaces this searcher's.
+    void adopt_deeper_helper_line(SearchResult& result) const;
 
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
@@ -226,6 +229,10 @@ class Searcher {
     int helper_number = 0;
     std::vector<std::thread> helper_threads;
     NodeCounts helper_nodes_at_iteration_start;
+    // A helper's own result: the line and score of its last accepted
+    // iteration.
+    MoveList helper_line;
+    Score helper_score = 0;
 };
 
 // A search to a fixed depth on this thread, with no clock, no game before

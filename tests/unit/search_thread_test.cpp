@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 #include "search_fixture.hpp"
 
 namespace {
+
+std::uint32_t bits_of(Move m) { return std::bit_cast<std::uint32_t>(m); }
 
 // An infinite search on its own thread ends only when told, reports its
 // iterations in order and its end once, and still names a legal move; a
@@ -203,6 +208,38 @@ TEST(SearchThread, FourThreadsNodeLimit) {
     EXPECT_NE(result.best, NULL_MOVE);
     EXPECT_GE(result.statistics.total_nodes, 200000u);
     EXPECT_LT(result.statistics.total_nodes, 300000u);
+}
+
+// A timed search on four threads answers with the line of the deepest
+// iteration any thread completed: never shallower than the lines it
+// reported, and its move is the line's first.
+TEST(SearchThread, FourThreadsTimedSearchAnswersFromTheDeepestLine) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    const struct {
+        const char* fen;
+        std::int64_t ms;
+    } cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 300},
+        {"8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 300},
+        {"r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const Board b = fen(c.fen);
+        int reported = 0;
+        SearchListener listener;
+        listener.iteration_done = [&](const IterationReport& r) { reported = std::max(reported, r.depth); };
+        const SearchResult result = search_for(s, b, MAX_SEARCH_DEPTH, c.ms, listener);
+        ASSERT_FALSE(result.pv.empty());
+        EXPECT_EQ(bits_of(result.best), bits_of(result.pv.at(0)));
+        EXPECT_GE(result.depth, reported);
+        Board line = b;
+        for (Move m : result.pv) {
+            ASSERT_TRUE(find_generated_move(line, m, true).has_value());
+            apply(line, m);
+        }
+    }
 }
 
 // Positions with few moves, checks, promotions and repetitions: four threads
