@@ -126,7 +126,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
-        if (skips_iteration(helper_number, d)) continue;
+        if (d < max_depth && skips_iteration(helper_number, d)) continue;
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
         // The last iteration's nodes are in completed_nodes by now.
@@ -223,7 +223,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.statistics = statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;
-        adopt_deeper_helper_line(result);
+        if (adopt_deeper_helper_line(result)) report_iteration(result.depth, result.score, result.pv, false);
         result.elapsed_ms = now_ms() - search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
         result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);

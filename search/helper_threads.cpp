@@ -52,16 +52,19 @@ bool Searcher::skips_iteration(int helper, int depth) {
 }
 
 // Each helper gets the game record, the root moves this searcher may choose
-// from and an open-ended search of the root with no depth limit of its own:
-// it goes on past this searcher's last depth, filling the table ahead of it,
-// until this searcher's stop ends it. The progress counters of all helpers
+// from and a search of the root to this search's depth limit, with no clock
+// of its own: this searcher's stop ends it. It searches the last depth
+// whatever its pattern, and the first helper to complete it says so, which
+// ends this searcher's own search. The progress counters of all helpers
 // are cleared first, so that the sums read by other threads never run
 // backwards. A helper for which there is no memory or no thread stays out of
 // this search; the rest run.
 void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history) {
     helper_threads.clear();
+    depth_reached_by_helper.store(false, std::memory_order_relaxed);
     if (helpers.empty()) return;
     for (const std::unique_ptr<Searcher>& helper : helpers) helper->clear_progress();
+    const int last_depth = std::clamp(limits.depth, 1, MAX_SEARCH_DEPTH);
     try {
         helper_threads.reserve(helpers.size());
         for (const std::unique_ptr<Searcher>& h : helpers) {
@@ -71,8 +74,11 @@ void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history
             helper.limits.infinite = true;
             helper.limits.root_moves = limits.root_moves;
             helper.clear_stop();
-            helper_threads.emplace_back(
-                [&helper, b] { helper.helper_score = helper.iterate(b, MAX_SEARCH_DEPTH, helper.helper_line); });
+            helper_threads.emplace_back([this, &helper, b, last_depth] {
+                helper.helper_score = helper.iterate(b, last_depth, helper.helper_line);
+                if (!helper.aborted && helper.accepted_depth >= last_depth)
+                    depth_reached_by_helper.store(true, std::memory_order_relaxed);
+            });
         }
     } catch (const std::exception&) {
     }
@@ -101,17 +107,19 @@ Searcher::NodeCounts Searcher::helper_nodes() const {
 
 // A helper that got further than this searcher has seen more, so the move
 // is that of the deepest iteration any thread completed; a tie goes to this
-// searcher, whose lines the interface has seen. Past the depth limit this
-// searcher's line stands: a search to a fixed depth answers at that depth.
-void Searcher::adopt_deeper_helper_line(SearchResult& result) const {
+// searcher, whose lines the interface has seen. A search to a fixed depth
+// thus takes the time of its quickest thread.
+bool Searcher::adopt_deeper_helper_line(SearchResult& result) const {
+    bool adopted = false;
     for (std::size_t i = 0; i < helper_threads.size(); ++i) {
         const Searcher& helper = *helpers[i];
-        if (helper.accepted_depth <= result.depth || helper.accepted_depth > limits.depth) continue;
-        if (helper.helper_line.empty()) continue;
+        if (helper.accepted_depth <= result.depth || helper.helper_line.empty()) continue;
         result.depth = helper.accepted_depth;
         result.score = helper.helper_score;
         result.pv = helper.helper_line;
+        adopted = true;
     }
+    return adopted;
 }
 
 // The counters of the helpers that took part in the last search, added to

@@ -321,6 +321,9 @@ void Searcher::check_time() {
         if (completed_nodes + nodes + qnodes + others.nodes + others.qnodes >= limits.nodes) aborted = true;
     }
     if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
+    // A helper's line of the last depth makes this searcher's own search
+    // there unneeded; the first iteration always completes.
+    if (accepted_depth > 0 && depth_reached_by_helper.load(std::memory_order_relaxed)) aborted = true;
     progress_nodes.store(completed_nodes - completed_qnodes + nodes, std::memory_order_relaxed);
     progress_qnodes.store(completed_qnodes + qnodes, std::memory_order_relaxed);
 }

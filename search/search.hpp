@@ -202,8 +202,9 @@ class Searcher {
     NodeCounts helper_nodes() const;
     void add_helper_statistics(SearchStatistics& s) const;
     // The line of a helper that completed a deeper iteration than this
-    // searcher, within the depth limit, replaces this searcher's.
-    void adopt_deeper_helper_line(SearchResult& result) const;
+    // searcher, within the depth limit, replaces this searcher's; true if
+    // one did.
+    bool adopt_deeper_helper_line(SearchResult& result) const;
 
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
@@ -215,6 +216,9 @@ class Searcher {
     std::unique_ptr<EvalState> evaluation;
     std::atomic<bool> stop_requested{false};
     std::atomic<std::uint64_t> late_deadline{0};  // 0: none asked for
+    // Set by the first helper to complete the last depth the search may
+    // reach: this searcher's own iteration there is no longer needed.
+    std::atomic<bool> depth_reached_by_helper{false};
     std::uint64_t search_start = 0;
     int seldepth = 0;
     std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes

@@ -242,6 +242,48 @@ TEST(SearchThread, FourThreadsTimedSearchAnswersFromTheDeepestLine) {
     }
 }
 
+// A search to a fixed depth on four threads ends when any thread has
+// completed that depth, whichever helper's pattern skips it: the answer is
+// a line of exactly that depth, and the last thinking line shows it. Where
+// the searcher waits before its last iteration, a helper gets there first.
+TEST(SearchThread, FourThreadsFixedDepthAnswersAtThatDepth) {
+    Searcher& s = SearchFixture::fresh();
+    const ScopedThreads threads(s, 4);
+    const struct {
+        const char* fen;
+        int depth;
+        int pause_ms;  // in the searcher's report of the depth before the last
+    } cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 6, 0},
+        {"8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 9, 0},
+        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 17, 0},
+        {"r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10", 1, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 500},
+        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 11, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        s.reset();
+        const Board b = fen(c.fen);
+        IterationReport last;
+        SearchListener listener;
+        listener.iteration_done = [&](const IterationReport& r) {
+            last = r;
+            if (r.depth == c.depth - 1) std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+        };
+        const SearchResult result = search_for(s, b, c.depth, NO_DEADLINE, listener);
+        EXPECT_EQ(result.depth, c.depth);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(last.depth, c.depth);
+        EXPECT_EQ(last.score, result.score);
+        ASSERT_FALSE(result.pv.empty());
+        ASSERT_EQ(last.pv.count, result.pv.count);
+        EXPECT_TRUE(std::equal(result.pv.begin(), result.pv.end(), last.pv.begin(),
+                               [](Move x, Move y) { return bits_of(x) == bits_of(y); }));
+        EXPECT_EQ(bits_of(result.best), bits_of(result.pv.at(0)));
+    }
+}
+
 // Positions with few moves, checks, promotions and repetitions: four threads
 // always name a legal move, and none where there is none.
 TEST(SearchThread, FourThreadsPlayLegalMoves) {
