@@ -18,7 +18,6 @@ import argparse
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -75,7 +74,6 @@ def one_match(args, programs, names, openings, first_opening, games):
         for i in range(games // 2):
             f.write(openings[(first_opening + i) % len(openings)] + "\n")
     engine = xboard_match.engine_command(args.engine)
-    env = dict(os.environ, HOME=workdir)
     command = [
         programs["xboard"], "-noGUI", "-xexit", "-mg", str(games), "-xponder", "-soundProgram", "",
         "-settingsFile", os.path.join(workdir, "xboardrc"), "-saveSettingsOnExit", "false",
@@ -88,17 +86,7 @@ def one_match(args, programs, names, openings, first_opening, games):
         "-testClaims", "true", "-checkMates", "false",
         "-sgf", pgn, "-debug", "-nameOfDebugFile", os.path.join(workdir, "xboard.debug"),
     ]
-    with xboard_match.VirtualDisplay(programs["Xvfb"]) as display:
-        env["DISPLAY"] = display.name
-        with open(os.path.join(workdir, "xboard.out"), "w") as log:
-            proc = subprocess.Popen(command, cwd=workdir, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, start_new_session=True)
-            try:
-                proc.wait(timeout=args.timeout)
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, 15)
-                proc.wait()
-                print(f"xboard did not finish within {args.timeout} s", file=sys.stderr)
+    xboard_match.run_xboard(programs, command, workdir, args.timeout)
     text = open(pgn, encoding="utf-8", errors="replace").read() if os.path.exists(pgn) else ""
     return xboard_match.read_games(text), workdir
 

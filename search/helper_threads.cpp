@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <new>
 
 #include "search/search.hpp"
@@ -128,7 +129,7 @@ bool Searcher::adopt_deeper_helper_line(SearchResult& result) const {
 void Searcher::add_helper_statistics(SearchStatistics& s) const {
     for (std::size_t i = 0; i < helper_threads.size(); ++i) {
         const SearchStatistics h = helpers[i]->statistics();
-        for (int k = 0; k < 10; ++k) {
+        for (std::size_t k = 0; k < std::size(s.pv_hist); ++k) {
             s.pv_hist[k] += h.pv_hist[k];
             s.qpv_hist[k] += h.qpv_hist[k];
         }

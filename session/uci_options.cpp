@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "search/hash_memory.hpp"
 #include "search/helper_threads.hpp"
@@ -27,15 +29,24 @@ std::string hash_declaration() {
            std::to_string(largest_hash_megabytes());
 }
 
-// Digits enough for any budget, and few enough that the number fits a long.
+// A spin option's value: digits only, at most max_digits of them (so that
+// the number fits a long), from 1 to largest; nothing otherwise.
+std::optional<long long> spin_value(const std::string& value, std::size_t max_digits, long long largest) {
+    if (value.empty() || value.size() > max_digits || !is_all_digits(value)) return std::nullopt;
+    const long long n = parse_long(value);
+    if (n < 1 || n > largest) return std::nullopt;
+    return n;
+}
+
+// Digits enough for any budget.
 constexpr std::size_t HASH_VALUE_MAX_DIGITS = 12;
 
 std::string set_hash(const std::string& value) {
     const std::uint64_t largest = largest_hash_megabytes();
-    const bool in_range = !value.empty() && value.size() <= HASH_VALUE_MAX_DIGITS && is_all_digits(value) &&
-                          parse_long(value) >= 1 && std::uint64_t(parse_long(value)) <= largest;
-    if (!in_range) return "Hash takes megabytes from 1 to " + std::to_string(largest) + ", not " + value;
-    return set_hash_memory(std::uint64_t(parse_long(value)));
+    const std::optional<long long> megabytes =
+        spin_value(value, HASH_VALUE_MAX_DIGITS, static_cast<long long>(largest));
+    if (!megabytes) return "Hash takes megabytes from 1 to " + std::to_string(largest) + ", not " + value;
+    return set_hash_memory(std::uint64_t(*megabytes));
 }
 
 // Threads is the engine's own search thread and its helpers, as THREADS sets
@@ -46,10 +57,9 @@ std::string threads_declaration() { return "type spin default 1 min 1 max " + st
 constexpr std::size_t THREADS_VALUE_MAX_DIGITS = 3;
 
 std::string set_threads(const std::string& value) {
-    const bool in_range = !value.empty() && value.size() <= THREADS_VALUE_MAX_DIGITS && is_all_digits(value) &&
-                          parse_long(value) >= 1 && parse_long(value) <= MAX_THREADS;
-    if (!in_range) return "Threads takes a number from 1 to " + std::to_string(MAX_THREADS) + ", not " + value;
-    return set_search_threads(parse_long(value));
+    const std::optional<long long> threads = spin_value(value, THREADS_VALUE_MAX_DIGITS, MAX_THREADS);
+    if (!threads) return "Threads takes a number from 1 to " + std::to_string(MAX_THREADS) + ", not " + value;
+    return set_search_threads(*threads);
 }
 
 std::string clear_hash(const std::string&) {

@@ -160,26 +160,32 @@ def score(games):
     return wins, losses, draws
 
 
-def play(args, programs):
-    """Runs the match; returns the games, the PGN text and the folder kept
-    for a post-mortem."""
-    workdir = tempfile.mkdtemp(prefix="tarvold-xboard-")
-    pgn = os.path.join(workdir, "games.pgn")
+def run_xboard(programs, command, workdir, timeout):
+    """Runs xboard's command on a display of its own, in workdir (its home
+    too), with its output in xboard.out there, until it exits or timeout
+    seconds have passed; returns the seconds it ran."""
     env = dict(os.environ, HOME=workdir)
     with VirtualDisplay(programs["Xvfb"]) as display:
         env["DISPLAY"] = display.name
-        command = xboard_arguments(args, programs, workdir, pgn)
         started = time.monotonic()
         with open(os.path.join(workdir, "xboard.out"), "w") as log:
             proc = subprocess.Popen(command, cwd=workdir, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                     stderr=subprocess.STDOUT, start_new_session=True)
             try:
-                proc.wait(timeout=args.timeout)
+                proc.wait(timeout=timeout)
             except subprocess.TimeoutExpired:
                 os.killpg(proc.pid, 15)
                 proc.wait()
-                print(f"xboard did not finish within {args.timeout} s", file=sys.stderr)
-        elapsed = time.monotonic() - started
+                print(f"xboard did not finish within {timeout} s", file=sys.stderr)
+        return time.monotonic() - started
+
+
+def play(args, programs):
+    """Runs the match; returns the games, the PGN text and the folder kept
+    for a post-mortem."""
+    workdir = tempfile.mkdtemp(prefix="tarvold-xboard-")
+    pgn = os.path.join(workdir, "games.pgn")
+    elapsed = run_xboard(programs, xboard_arguments(args, programs, workdir, pgn), workdir, args.timeout)
     text = open(pgn, encoding="utf-8", errors="replace").read() if os.path.exists(pgn) else ""
     if args.pgn:
         with open(args.pgn, "w", encoding="utf-8") as f:
