@@ -17,6 +17,8 @@ namespace {
 constexpr int BENCH_DEFAULT_DEPTH = 6;
 constexpr int BENCH_TIME_MS = 1048576;
 constexpr int SELF_PLAY_MOVE_MS = 1000;
+// EVAL beside a search sees a position at a time: a few pawn slots serve.
+constexpr std::size_t EVAL_BESIDE_SEARCH_PAWN_SLOTS = 64;
 
 // Whole megabytes as such; the pawn tables of a budget of 1 or 2 MB are a
 // fraction of one.
@@ -31,9 +33,14 @@ std::string megabytes_text(std::uint64_t bytes) {
 
 }  // namespace
 
+// EVAL's pawn cache and noise are the session searcher's, so that its noise
+// continues the searches' sequence; while a search runs they are the
+// search's own, and EVAL uses a small state of its own instead.
 bool cmd_eval(const Tokens&) {
     Session& s = session();
-    Eval eval(s.game.board(), s.searcher.eval_state());
+    static EvalState beside_search{PawnTable(EVAL_BESIDE_SEARCH_PAWN_SLOTS), EvalNoise{}};
+    EvalState& state = searching() ? beside_search : s.searcher.eval_state();
+    Eval eval(s.game.board(), state);
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }

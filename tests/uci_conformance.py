@@ -322,15 +322,23 @@ def go_infinite_stop(engine, _):
 
 
 def go_ponder_hit(engine, _):
+    """After ponderhit the search goes on as the engine's own, and the time
+    it pondered counts against the move's: pondered longer than the clock
+    allots a move, it moves at once; else it thinks on (until stop, here)."""
     # The engine played e7e5 and expects g1f3; the interface says so.
-    engine.send("position startpos moves e2e4 e7e5 g1f3")
-    engine.send("go ponder wtime 4000 btime 4000 winc 0 binc 0")
-    engine.quiet(1.0, r"bestmove.*")
-    started = time.monotonic()
-    engine.send("ponderhit")
-    # From the ponderhit on, a 4 s clock allots about 160 ms.
-    _, best, _, _ = search_from(engine, started, 0.16 + 2 * STOP_LATENCY)
-    check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
+    for clock, pondered, thinks_on in [("wtime 4000 btime 4000 winc 0 binc 0", 1.0, False),
+                                       ("wtime 30000 btime 30000 winc 0 binc 0", 4.0, False),
+                                       ("wtime 600000 btime 600000 winc 0 binc 0", 0.5, True)]:
+        engine.send("position startpos moves e2e4 e7e5 g1f3")
+        engine.send("go ponder " + clock)
+        engine.quiet(pondered, r"bestmove.*")
+        engine.send("ponderhit")
+        if thinks_on:
+            engine.quiet(STOP_LATENCY, r"bestmove.*")
+            engine.send("stop")
+        started = time.monotonic()
+        _, best, _, _ = search_from(engine, started, STOP_LATENCY)
+        check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
 
 
 def search_from(engine, started, timeout):
