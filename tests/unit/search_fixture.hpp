@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "notation/fen.hpp"
 #include "search/helper_threads.hpp"
@@ -51,6 +52,32 @@ inline SearchResult search_for(Searcher& s, const Board& b, int depth, std::int6
     const RepetitionTable history = s.rt;
     return s.run(b, history, limits, listener);
 }
+
+// A listener that keeps what a search reports: every iteration in order,
+// the result, and how many times the search said it ended. The search calls
+// it on its own thread; read the record once the search is over.
+struct SearchRecord {
+    std::vector<IterationReport> iterations;
+    SearchResult result;
+    int ends = 0;
+
+    SearchListener listener() {
+        SearchListener l;
+        l.iteration_done = [this](const IterationReport& r) { iterations.push_back(r); };
+        l.search_done = [this](const SearchResult& r) {
+            result = r;
+            ++ends;
+        };
+        return l;
+    }
+
+    // Each iteration reported is deeper than the one before.
+    bool depths_rise() const {
+        for (std::size_t i = 1; i < iterations.size(); ++i)
+            if (iterations[i].depth <= iterations[i - 1].depth) return false;
+        return true;
+    }
+};
 
 // The thinking output the session shows for a search of b to depth.
 inline std::string thinking_of(Searcher& s, const Board& b, int depth, int output_mode = CONSOLE_OUTPUT) {
