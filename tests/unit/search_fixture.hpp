@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "notation/fen.hpp"
@@ -38,6 +41,26 @@ struct ScopedThreads {
     }
     ~ScopedThreads() { set_thread_count(searcher, 1); }
 };
+
+// How far an allowance that depends on the threads' timing stretches: by
+// the environment's TARVOLD_TIME_SCALE (at least 1; the sanitizer builds'
+// test presets set it) and by the load average per core where that exceeds
+// 1. The tight figures are the benchmarks'.
+inline double time_scale() {
+    const char* text = std::getenv("TARVOLD_TIME_SCALE");
+    double scale = 1;
+    if (text) {
+        char* end = nullptr;
+        scale = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !(scale >= 1))
+            throw std::invalid_argument(std::string("TARVOLD_TIME_SCALE must be a number of at least 1, not '") + text +
+                                        "'");
+    }
+    double load = 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (getloadavg(&load, 1) == 1) scale *= std::max(1.0, load / cores);
+    return scale;
+}
 
 inline constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
 

@@ -190,17 +190,19 @@ TEST(SearchThread, FourThreadsReportEveryThreadsNodes) {
 }
 
 // The node limit counts the helpers' nodes as well; they stop soon after
-// the searcher does.
+// the searcher does. How soon depends on the threads' timing, so the bound
+// stretches on a loaded machine; node_limit_bench holds a quiet one to it.
 TEST(SearchThread, FourThreadsNodeLimit) {
     Searcher& s = SearchFixture::fresh();
     const ScopedThreads threads(s, 4);
+    constexpr std::uint64_t LIMIT = 200000, OVERSHOOT = 100000;
     SearchLimits limits;
     limits.infinite = true;
-    limits.nodes = 200000;
+    limits.nodes = LIMIT;
     const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
     EXPECT_NE(result.best, NULL_MOVE);
-    EXPECT_GE(result.statistics.total_nodes, 200000u);
-    EXPECT_LT(result.statistics.total_nodes, 300000u);
+    EXPECT_GE(result.statistics.total_nodes, LIMIT);
+    EXPECT_LT(result.statistics.total_nodes, LIMIT + std::uint64_t(double(OVERSHOOT) * time_scale()));
 }
 
 // A timed search on four threads answers with the line of the deepest
