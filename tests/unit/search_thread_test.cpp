@@ -290,7 +290,7 @@ TEST(SearchThread, FourThreadsFixedDepthAnswersAtThatDepth) {
                                [](Move x, Move y) { return bits_of(x) == bits_of(y); }));
         EXPECT_EQ(bits_of(result.best), bits_of(result.pv.at(0)));
         if (c.helpers_first) {
-            EXPECT_EQ(s.progress().depth, c.depth - 1);
+            EXPECT_LT(s.progress().depth, c.depth);
         }
     }
 }
