@@ -17,6 +17,13 @@ namespace {
 // DIV and PERFT count no deeper, however deep they are asked to.
 constexpr int COUNT_DEPTH_CAP = 64;
 
+// The depth DIV and PERFT must be given.
+std::optional<int> count_depth(const Tokens& t, int least, const char* command) {
+    const std::string* text = required_argument(t);
+    if (!text) return std::nullopt;
+    return depth_argument(*text, least, COUNT_DEPTH_CAP, command, t);
+}
+
 }  // namespace
 
 bool cmd_attacks(const Tokens&) {
@@ -26,9 +33,7 @@ bool cmd_attacks(const Tokens&) {
 }
 
 bool cmd_div(const Tokens& t) {
-    const std::string* text = required_argument(t);
-    if (!text) return true;
-    const std::optional<int> depth = depth_argument(*text, 1, COUNT_DEPTH_CAP, "DIV", t);
+    const std::optional<int> depth = count_depth(t, 1, "DIV");
     if (!depth) return true;
     begin_long_command();
     // A root move and a space; a legal one then its count and a line end, so
@@ -48,9 +53,7 @@ bool cmd_hash(const Tokens&) {
 }
 
 bool cmd_perft(const Tokens& t) {
-    const std::string* text = required_argument(t);
-    if (!text) return true;
-    const std::optional<int> depth = depth_argument(*text, 0, COUNT_DEPTH_CAP, "PERFT", t);
+    const std::optional<int> depth = count_depth(t, 0, "PERFT");
     if (!depth) return true;
     const int d = *depth;
     std::printf("Computing perft to depth %i...\n", d);
