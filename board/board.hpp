@@ -60,7 +60,7 @@ struct Board {
         if (!(occupied & bit)) return NULL_KIND;
         for (int k = PAWN; k <= KING; ++k)
             if (by_kind[k] & bit) return Kind(k);
-        assert(!"occupied square holds no kind");
+        assert(false && "occupied square holds no kind");
         return NULL_KIND;
     }
 
