@@ -24,7 +24,6 @@ import threading
 import time
 
 
-
 def time_scale():
     """How far the allowances below stretch: TARVOLD_TIME_SCALE (at least 1)
     times the load average per core where that exceeds 1."""
@@ -43,8 +42,8 @@ def time_scale():
 
 
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
-START = 10.0  # seconds to start the engine and answer "uci"
-ANSWER = 5.0  # seconds for an answer that needs no search
+START = 10.0        # seconds to start the engine and answer "uci"
+ANSWER = 5.0        # seconds for an answer that needs no search
 # Seconds from "stop" or "ponderhit" to the move they release; main stretches
 # it by time_scale() before the checks run.
 STOP_LATENCY = 0.5
