@@ -194,7 +194,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
                       << int(aborted) << '\n'
                       << deadline << '\n'
                       << int(mate_found) << '\n';
-            assert(!"empty principal variation");
+            assert(false && "empty principal variation");
             break;
         }
         pv = iteration_pv;

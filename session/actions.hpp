@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/board.hpp"
@@ -91,3 +92,8 @@ void tell_position_refused();
 
 // The first argument, or an error report (and nullptr) when it is missing.
 const std::string* required_argument(const Tokens& t);
+
+// A depth argument of command: the number text reads as (text that is no
+// number reads as 0), at most most. Below least it is refused with an error
+// report "<command> needs a depth of at least <least>", and nothing comes back.
+std::optional<int> depth_argument(const std::string& text, int least, int most, const char* command, const Tokens& t);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
@@ -22,6 +24,15 @@ const std::string* required_argument(const Tokens& t) {
     if (t.size() >= 2) return &t[1];
     report_error("missing argument", t);
     return nullptr;
+}
+
+std::optional<int> depth_argument(const std::string& text, int least, int most, const char* command, const Tokens& t) {
+    const long long depth = parse_long(text);
+    if (depth < least) {
+        report_error(std::string(command) + " needs a depth of at least " + std::to_string(least), t);
+        return std::nullopt;
+    }
+    return int(std::min<long long>(depth, most));
 }
 
 namespace {

@@ -51,12 +51,9 @@ bool cmd_bench(const Tokens& t) {
     Session& s = session();
     int depth = BENCH_DEFAULT_DEPTH;
     if (t.size() >= 2 && is_all_digits(t[1])) {
-        const long long value = t[1].size() > 9 ? 1000 : parse_long(t[1]);
-        if (value < 1) {
-            report_error("BENCH needs a depth of at least 1", t);
-            return true;
-        }
-        depth = int(value);  // the search caps it
+        const std::optional<int> wanted = depth_argument(t[1], 1, MAX_SEARCH_DEPTH, "BENCH", t);
+        if (!wanted) return true;
+        depth = *wanted;
     }
     if (count_legal_moves(s.game.board()) == 0) {
         report_error("no legal move in this position", t);

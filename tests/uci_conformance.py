@@ -7,10 +7,15 @@ checks what it answers against the protocol.
 
 ENGINE is a program, or a script that starts one (the Windows programs run
 under wine through such a launcher). Time limits are generous: they catch an
-engine that hangs or ignores its clock, not a slow one. Exit status 0 when
+engine that hangs or ignores its clock, not a slow one. The allowances for
+answering a stop and for ending a timed search stretch by the environment's
+TARVOLD_TIME_SCALE (the sanitizer builds' test presets set it) and by the
+machine's load where it has more to run than cores; bench/uci_timing.py
+measures the same figures against their tight bounds. Exit status 0 when
 every check passes, 1 otherwise.
 """
 import argparse
+import os
 import queue
 import re
 import subprocess
@@ -18,10 +23,31 @@ import sys
 import threading
 import time
 
+
+def time_scale():
+    """How far the allowances below stretch: TARVOLD_TIME_SCALE (at least 1)
+    times the load average per core where that exceeds 1."""
+    text = os.environ.get("TARVOLD_TIME_SCALE", "1")
+    try:
+        scale = float(text)
+    except ValueError:
+        scale = 0.0
+    if not scale >= 1.0:
+        sys.exit(f"TARVOLD_TIME_SCALE must be a number of at least 1, not {text!r}")
+    try:
+        load = os.getloadavg()[0] / (os.cpu_count() or 1)
+    except (AttributeError, OSError):
+        load = 1.0
+    return scale * max(1.0, load)
+
+
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
 START = 10.0        # seconds to start the engine and answer "uci"
 ANSWER = 5.0        # seconds for an answer that needs no search
-STOP_LATENCY = 0.5  # seconds from "stop" or "ponderhit" to the move they release
+# Seconds from "stop" or "ponderhit" to the move they release; main stretches
+# it by time_scale() before the checks run.
+STOP_LATENCY = 0.5
+MOVETIME_EARLIEST = 0.45  # seconds: a search of movetime 500 ends no sooner
 
 
 class Failure(Exception):
@@ -296,7 +322,7 @@ def go_movetime(engine, _):
     engine.send("position startpos moves d2d4 g8f6 c2c4")
     infos, best, _, elapsed = search(engine, "go movetime 500", 10)
     check_search_output(infos, best)
-    if not 0.45 <= elapsed <= 0.5 + STOP_LATENCY:
+    if not MOVETIME_EARLIEST <= elapsed <= 0.5 + STOP_LATENCY:
         raise Failure(f"go movetime 500 took {elapsed * 1000:.0f} ms")
     check_legal(engine, "startpos moves d2d4 g8f6 c2c4", best)
 
@@ -558,6 +584,8 @@ def main():
     unknown = [c for c in args.checks if c not in CHECKS]
     if unknown:
         p.error("no such check: " + ", ".join(unknown))
+    global STOP_LATENCY
+    STOP_LATENCY *= time_scale()
     failed = 0
     for name in args.checks or CHECKS:
         started = time.monotonic()
