@@ -14,7 +14,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +24,13 @@
 #include "fuzz/fuzz_checks.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
+#include "session/event_queue.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
 
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 4095;  // the session loop's longest line
 constexpr long MAX_PERFT_DEPTH = 2;
 constexpr long MAX_MEMORY_MB = 16;  // larger tables only cost time to allocate
 
@@ -201,13 +200,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)captured;
     fresh_session();
     before_moves.clear();
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty()) {
-        const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});
-        std::string_view line = input.substr(0, end);
-        input.remove_prefix(end < input.size() && input[end] == '\n' ? end + 1 : end);
-        line = line.substr(0, line.find('\0'));  // the loop reads a C string
-        if (!fuzz_line(line)) break;
+    LineSplitter splitter;
+    std::vector<InputEvent> lines;
+    splitter.feed(std::string_view(reinterpret_cast<const char*>(data), size), lines);
+    splitter.finish(lines);
+    for (const InputEvent& line : lines) {
+        if (line.too_long) continue;  // refused whole: no command runs
+        if (line.ended || !fuzz_line(line.line)) break;
     }
     return 0;
 }

@@ -263,6 +263,18 @@ bool answer_from_ponder(const std::string& line) {
     return true;
 }
 
+// A line too long to read runs no command, and a search goes on: the line
+// is answered in the form of the mode's other refusals.
+void refuse_long_line() {
+    const unsigned long limit = LineSplitter::MAX_LINE_BYTES;
+    if (session().uci_mode) {
+        std::printf("info string line longer than %lu bytes not read\n", limit);
+        return;
+    }
+    std::printf("Error (line longer than %lu bytes): not read\n", limit);
+    print_prompt();
+}
+
 }  // namespace
 
 EventQueue& events() { return *control().queue; }
@@ -335,6 +347,10 @@ bool handle_next_event() {
     if (taken.input->ended) {
         abandon_search();
         return false;
+    }
+    if (taken.input->too_long) {
+        refuse_long_line();
+        return true;
     }
     return run_line(taken.input->line);
 }

@@ -4,6 +4,8 @@ compares what it writes with a transcript.
 
 A transcript is a text file of lines:
   > text     a line sent to the engine's standard input
+  >= expr    a line sent to the engine, given as a Python string expression
+             (for lines too long to write out: ">= 'x' * 5000")
   text       a line expected on standard output
   ! text     a line expected on standard error
   ~ regex    a standard-output line that must match the regular expression
@@ -48,6 +50,8 @@ def parse(path):
                 out.append(("any_re", line[3:], number))
             elif line.startswith("%wait "):
                 sent.append(("wait", line[len("%wait "):], number))
+            elif line.startswith(">= "):
+                sent.append(str(eval(line[3:], {"__builtins__": {}})))
             elif line.startswith("> "):
                 sent.append(line[2:])
             elif line == ">":

@@ -268,6 +268,29 @@ def position_refused(engine, _):
         raise Failure(f"a refused position changed the game: bestmove {best} is no Black move after 1. e4")
 
 
+def long_lines(engine, _):
+    """A game of 820 plies on one line is read whole; a line of more than a
+    megabyte is refused whole with one info string, and none of it runs."""
+    knights = ["g1f3", "g8f6", "f3g1", "f6g8"]
+    game = "startpos moves " + " ".join(knights[i % 4] for i in range(820))
+    engine.send("position startpos moves e2e4")
+    engine.send("position " + game)
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"a game of 820 plies was refused: {refusals[0][:100]}")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
+    engine.send("position " + game)
+    engine.send("position startpos moves e2e4 " + " " * 2_000_000 + " isready")
+    answer, _ = engine.expect(r"info string .*|readyok", ANSWER * 4, "an answer to the long line")
+    if answer == "readyok":
+        raise Failure("the tail of a line longer than a megabyte ran")
+    if engine.synchronise():
+        raise Failure("a line longer than a megabyte was answered with more than one line")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
+
+
 def go_depth(engine, _):
     engine.send("position startpos moves e2e4")
     infos, best, ponder, _ = search(engine, "go depth 5", 60)
@@ -510,7 +533,7 @@ def end_of_input_during_search(engine, _):
 
 
 CHECKS = {f.__name__: f for f in [
-    handshake, garbage, position_moves, position_refused, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    handshake, garbage, position_moves, position_refused, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
     go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 
