@@ -1,5 +1,6 @@
 #include "session/event_queue.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,12 @@ void EventQueue::put_inputs(std::vector<InputEvent> batch) {
         }
     }
     changed.notify_all();
+}
+
+void EventQueue::arm_interrupt() {
+    std::lock_guard<std::mutex> hold(lock);
+    const bool line_waits = std::any_of(inputs.begin(), inputs.end(), [](const InputEvent& e) { return !e.ended; });
+    interrupt.store(line_waits, std::memory_order_relaxed);
 }
 
 bool EventQueue::input_waiting() const {

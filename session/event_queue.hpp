@@ -67,13 +67,14 @@ class EventQueue {
     // Input waits to be taken.
     bool input_waiting() const;
 
-    // A long command (a deep perft, a self-play game) gives way to a line
-    // that arrives while it runs, not to lines that already waited when it
-    // began: it arms the flag as it starts, and every line put afterwards
-    // raises it. The end of the input does not: input piped in one piece
-    // ends right behind its last command, which still runs to its end. The
-    // flag is an atomic, cheap to poll deep in a loop.
-    void arm_interrupt() { interrupt.store(false, std::memory_order_relaxed); }
+    // A long command (a deep perft, a self-play game) gives way to the next
+    // command line, whether it arrives while the command runs or already
+    // waited when it began: it arms the flag as it starts, raised at once
+    // when a line waits, and every line put afterwards raises it. The end
+    // of the input does not: input piped in one piece ends right behind its
+    // last command, which still runs to its end. The flag is an atomic,
+    // cheap to poll deep in a loop.
+    void arm_interrupt();
     bool interrupted() const { return interrupt.load(std::memory_order_relaxed); }
     const std::atomic<bool>& interrupt_flag() const { return interrupt; }
 
