@@ -28,11 +28,14 @@ Board starting_board(const Tokens& words, Tokens::const_iterator moves_word) {
 UciGame read_uci_position(const Tokens& words) {
     const auto moves_word = std::find(words.begin(), words.end(), "moves");
     const Board start = starting_board(words, moves_word);
-    UciGame game{start, {}, start};
+    UciGame game{start, {}, start, {}};
     if (moves_word == words.end()) return game;
     for (auto text = moves_word + 1; text != words.end(); ++text) {
         const std::optional<Move> m = legal_move_from_coordinate(game.current, *text);
-        if (!m) throw TextError("illegal move " + *text + " in " + to_fen(game.current));
+        if (!m) {
+            game.refused = "illegal move " + *text + " in " + to_fen(game.current);
+            return game;
+        }
         apply(game.current, *m);
         game.moves.push_back(*m);
     }

@@ -244,12 +244,6 @@ def position_moves(engine, _):
 
 
 REFUSED = [
-    "startpos moves e2e4 e7e5 e1e3",
-    "startpos moves e2e4 e7e5 g1g3",
-    "startpos moves e2e4 e7e4",
-    "startpos moves e7e5",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x",
     "fen 8/8/8/8/8/8/8/8 w - - 0 1",
     "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
     "fen",
@@ -266,6 +260,32 @@ def position_refused(engine, _):
     _, best, _, _ = search(engine, "go depth 1", ANSWER)
     if best[1] not in "78":
         raise Failure(f"a refused position changed the game: bestmove {best} is no Black move after 1. e4")
+
+
+# Positions with a move that is not legal where it stands, the move, and the
+# game before it, which the engine plays from, as other engines do.
+BAD_MOVES = [
+    ("startpos moves e2e4 e7e5 e1e3", "e1e3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 xxxx d2d4", "xxxx", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 g1g3", "g1g3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e4", "e7e4", "startpos moves e2e4"),
+    ("startpos moves e7e5", "e7e5", "startpos"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "a7a8", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x", "a7a8x", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+]
+
+
+def position_bad_move(engine, _):
+    for position, bad, played in BAD_MOVES:
+        # Before each, a position whose moves (the black king's from e8) are
+        # legal in none of the games played.
+        engine.send("position fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1")
+        engine.send("position " + position)
+        refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+        if len(refusals) != 1 or f" {bad} " not in refusals[0]:
+            raise Failure(f"position {position}: one info string naming {bad} expected, got {refusals}")
+        _, best, _, _ = search(engine, "go depth 1", ANSWER)
+        check_legal(engine, played, best)
 
 
 def long_lines(engine, _):
@@ -533,7 +553,7 @@ def end_of_input_during_search(engine, _):
 
 
 CHECKS = {f.__name__: f for f in [
-    handshake, garbage, position_moves, position_refused, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
     go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 
