@@ -45,9 +45,18 @@ bool is_coordinate_text(std::string_view text) {
     return text.size() == 4 || std::string_view("qrbnQRBN").find(text[4]) != std::string_view::npos;
 }
 
-std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text) {
+// from_coordinate drops a letter after the move of a piece other than a
+// pawn, and a pawn's letter must match a generated promotion, so only the
+// first case needs a test of its own.
+std::optional<Move> move_from_coordinate(const Board& b, std::string_view text, bool legal_only) {
     if (!is_coordinate_text(text)) return std::nullopt;
-    return find_generated_move(b, from_coordinate(b, text), true);
+    const Move typed = from_coordinate(b, text);
+    if (text.size() > 4 && typed.kind != PAWN) return std::nullopt;
+    return find_generated_move(b, typed, legal_only);
+}
+
+std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text) {
+    return move_from_coordinate(b, text, true);
 }
 
 std::string to_san(const Board& b, Move m) {

@@ -132,17 +132,8 @@ namespace {
 std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     const std::string* text = required_argument(t);
     if (!text) return std::nullopt;
-    const Board& b = session().game.board();
     std::optional<Move> m;
-    if (session().position_refused) {
-        std::printf("Illegal move: %s\n", text->c_str());
-        return std::nullopt;
-    }
-    try {
-        if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
-    } catch (const TextError&) {
-        // A promotion letter that names no piece: no move of the position.
-    }
+    if (!session().position_refused) m = move_from_coordinate(session().game.board(), *text, legal_only);
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }

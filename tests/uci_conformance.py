@@ -272,6 +272,8 @@ BAD_MOVES = [
     ("startpos moves e7e5", "e7e5", "startpos"),
     ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "a7a8", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
     ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x", "a7a8x", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("startpos moves e2e4 e7e5 g1f3q", "g1f3q", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 b8c6k", "b8c6k", "startpos moves e2e4"),
 ]
 
 
@@ -435,6 +437,10 @@ def go_searchmoves(engine, _):
     searched = check_search_output(infos, best)
     if best not in ("a2a3", "h2h4") or any(f["pv"][0] not in ("a2a3", "h2h4") for f in searched):
         raise Failure(f"searchmoves a2a3 h2h4 gave {best}")
+    # A promotion letter on a knight's move names no move: a2a3 alone is searched.
+    infos, best, _, _ = search(engine, "go depth 3 searchmoves a2a3 g1f3q", 60)
+    if best != "a2a3" or any(f["pv"][0] != "a2a3" for f in check_search_output(infos, best)):
+        raise Failure(f"searchmoves a2a3 g1f3q gave {best}")
 
 
 def set_options(engine, before):

@@ -140,6 +140,30 @@ TEST(NotationTest, CoordinateMoves) {
     EXPECT_EQ(to_san(start, NULL_MOVE), "<null>");
 }
 
+// The reader of typed and interface moves: a promotion letter belongs to a
+// promotion and to nothing else.
+TEST(NotationTest, CoordinateMoveReader) {
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+    const char* pawn = "4k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+    const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const struct {
+        const char* fen;
+        const char* text;
+        const char* move;  // as to_coordinate writes it, or "" for none
+    } cases[] = {
+        {start, "e2e4", "e2e4"},  {start, "g1f3", "g1f3"},    {start, "g1f3q", ""},    {start, "b1c3N", ""},
+        {start, "e2e4q", ""},     {after_e4, "b8c6", "b8c6"}, {after_e4, "b8c6k", ""}, {pawn, "a7a8", ""},
+        {pawn, "a7a8q", "a7a8Q"}, {pawn, "a7a8N", "a7a8N"},   {pawn, "a7a8k", ""},     {pawn, "a7a8z", ""},
+        {pawn, "a7a8qq", ""},     {pawn, "e1e2", "e1e2"},     {pawn, "e1e2q", ""},     {castles, "e1g1", "e1g1"},
+        {castles, "e1c1r", ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Move> m = legal_move_from_coordinate(fen(c.fen), c.text);
+        EXPECT_EQ(m ? to_coordinate(*m) : "", c.move) << c.fen << ' ' << c.text;
+    }
+}
+
 TEST(FenTest, ReaderCases) {
     const struct {
         const char* text;
