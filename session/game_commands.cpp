@@ -209,7 +209,7 @@ bool cmd_sd(const Tokens& t) {
 bool cmd_setboard(const Tokens& t) {
     Session& s = session();
     try {
-        s.game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+        s.game.set_up(game_position_from_fen(Tokens(t.begin() + 1, t.end())));
     } catch (const TextError&) {
         if (s.xboard_mode) {
             tell_position_refused();

@@ -245,6 +245,8 @@ def position_moves(engine, _):
 
 REFUSED = [
     "fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",
+    "fen 8/8/8/8/8/8/8/Kk6 w - - 0 1",
     "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
     "fen",
     "startfen",

@@ -62,6 +62,8 @@ TEST(UciPosition, Refusals) {
         {"fen 8/8/8/8/8/8/8/8 w - - 0 1", "king"},
         {"fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1", "to_kind"},
         {"fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "the side not to move is in check"},
+        {"fen 8/8/8/8/8/8/8/Kk6 w - - 0 1", "the side not to move is in check"},
+        {"fen 8/8/8/8/8/8/8/Kk6 b - - 0 1", "the side not to move is in check"},
     };
     for (const auto& c : cases) {
         try {
