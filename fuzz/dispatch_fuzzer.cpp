@@ -6,11 +6,12 @@
 // Commands that block, run searches of their own or touch files are left
 // out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
-// it was; a command that is no move or set-up leaves the board alone; a move
-// changes the board as that move does; a take-back returns to the board and
-// repetition counts the game had that many moves before, and is refused only
-// when the game has fewer moves since its start or the interface's last
-// position was refused.
+// it was; a command that is no move or set-up leaves the board alone; a
+// move (MOVE, USERMOVE, APPLY, or a move typed alone at the console)
+// changes the board as that move does; a take-back returns to the board
+// and repetition counts the game had that many moves before, and is
+// refused only when the game has fewer moves since its start or the
+// interface's last position was refused.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -138,7 +139,9 @@ std::size_t plies_taken_back(const std::string& name) { return name == "UNDO" ? 
 bool fuzz_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
-    const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    // A word no command has may be a move typed alone at the console.
+    if (!tokens.empty() && !find_command(tokens[0])) name = "MOVE";
 
     const Snapshot before = snapshot();
     clear_output();

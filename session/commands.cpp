@@ -96,10 +96,12 @@ const CommandEntry* find_command(std::string_view name) {
     return nullptr;
 }
 
+// A command's name wins over a move: a move is only a word no command has.
 bool dispatch_command(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (tokens.empty()) return true;
     if (const CommandEntry* entry = find_command(tokens[0])) return entry->action(tokens);
+    if (tokens.size() == 1 && is_console_move(tokens[0])) return cmd_move({"MOVE", tokens[0]});
     std::printf("Unrecognized command: %s\n", tokens[0].c_str());
     return true;
 }

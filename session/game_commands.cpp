@@ -126,19 +126,33 @@ bool cmd_level(const Tokens& t) {
 
 namespace {
 
+// The move a text names in the game's position: coordinates, and for a
+// person at the console SAN as well (an interface is told to send
+// coordinates, and does). Legal moves only, unless any generated move will
+// do (APPLY, whose moves are coordinates only).
+std::optional<Move> player_move(const std::string& text, bool legal_only) {
+    const Session& s = session();
+    if (s.position_refused) return std::nullopt;
+    const Board& b = s.game.board();
+    const std::optional<Move> m = move_from_coordinate(b, text, legal_only);
+    if (m || !legal_only || s.xboard_mode) return m;
+    return typed_san_move(b, text);
+}
+
 // The move a player typed, if it is a move of the position: legal for MOVE
 // and USERMOVE, any generated move for APPLY. Anything else is answered
 // "Illegal move: " and changes nothing.
 std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     const std::string* text = required_argument(t);
     if (!text) return std::nullopt;
-    std::optional<Move> m;
-    if (!session().position_refused) m = move_from_coordinate(session().game.board(), *text, legal_only);
+    const std::optional<Move> m = player_move(*text, legal_only);
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }
 
 }  // namespace
+
+bool is_console_move(const std::string& word) { return !session().xboard_mode && player_move(word, true); }
 
 bool cmd_move(const Tokens& t) {
     const std::optional<Move> m = typed_move(t, true);
