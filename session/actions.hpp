@@ -33,6 +33,13 @@ bool cmd_undo(const Tokens& t);
 bool cmd_remove(const Tokens& t);
 // The debug command APPLY reads its move as MOVE does.
 bool cmd_apply(const Tokens& t);
+// A word a person at the console may type alone to play a move: a legal
+// move of the position in coordinates or SAN (never in xboard mode, where
+// the interface sends usermove and any other word is an error).
+bool is_console_move(const std::string& word);
+// The legal move a line plays, as MOVE, USERMOVE or a move typed alone, if
+// it plays one; nothing is printed.
+std::optional<Move> move_played_by(const Tokens& t);
 
 // debug_commands.cpp: checks of the board model.
 bool cmd_attacks(const Tokens& t);

@@ -104,15 +104,18 @@ DuringSearch during_search(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (tokens.empty()) return RUNS_AT_ONCE;
     const CommandEntry* entry = find_command(tokens[0]);
-    if (!entry) return RUNS_AT_ONCE;
+    // A word no command has runs at once, unless it is a move typed alone.
+    if (!entry) return tokens.size() == 1 && is_console_move(tokens[0]) ? STOPS_SEARCH : RUNS_AT_ONCE;
     if (entry->during_search == RESTARTS_SEARCH && tokens.size() < 2) return RUNS_AT_ONCE;
     return entry->during_search;
 }
 
+// A command's name wins over a move: a move is only a word no command has.
 bool dispatch_command(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (tokens.empty()) return true;
     if (const CommandEntry* entry = find_command(tokens[0])) return entry->action(tokens);
+    if (tokens.size() == 1 && is_console_move(tokens[0])) return cmd_move({"MOVE", tokens[0]});
     std::printf("Unrecognized command: %s\n", tokens[0].c_str());
     return true;
 }

@@ -48,7 +48,9 @@ const CommandEntry* find_command(std::string_view name);
 DuringSearch during_search(std::string_view line);
 
 // Tokenizes a line, finds its first token in the table (whole name, any
-// case) and runs the command. False means QUIT.
+// case) and runs the command; at the console a line of one word that no
+// command has but is a legal move (e2e4, Nf3) plays it as MOVE does. False
+// means QUIT.
 bool dispatch_command(std::string_view line);
 
 // The help lines of the user commands, in alphabetical order.

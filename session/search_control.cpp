@@ -10,6 +10,7 @@
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
+#include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/hint_line.hpp"
 #include "session/session.hpp"
@@ -289,12 +290,10 @@ void allow_search_time(std::int64_t ms) {
     session().searcher.set_deadline_from_now(ms - spent);
 }
 
-// The opponent's move as a line: MOVE or USERMOVE with a legal move that
-// leads to position expected.
+// The opponent's move as a line (MOVE, USERMOVE or a move typed alone at
+// the console) with a legal move that leads to position expected.
 bool is_move_to(const std::string& line, const Board& expected) {
-    const Tokens t = tokenize(line);
-    if (t.size() < 2 || (to_upper(t[0]) != "USERMOVE" && to_upper(t[0]) != "MOVE")) return false;
-    const std::optional<Move> m = legal_move_from_coordinate(session().game.board(), t[1]);
+    const std::optional<Move> m = move_played_by(tokenize(line));
     if (!m) return false;
     Board after = session().game.board();
     apply(after, *m);
@@ -333,6 +332,18 @@ bool answer_from_ponder(const std::string& line) {
         run_lines_after_move();
     }
     return true;
+}
+
+// A line too long to read runs no command, and a search goes on: the line
+// is answered in the form of the mode's other refusals.
+void refuse_long_line() {
+    const unsigned long limit = LineSplitter::MAX_LINE_BYTES;
+    if (session().uci_mode) {
+        std::printf("info string line longer than %lu bytes not read\n", limit);
+        return;
+    }
+    std::printf("Error (line longer than %lu bytes): not read\n", limit);
+    print_prompt();
 }
 
 }  // namespace
@@ -413,6 +424,10 @@ bool handle_next_event() {
     if (taken.input->ended) {
         abandon_search();
         return false;
+    }
+    if (taken.input->too_long) {
+        refuse_long_line();
+        return true;
     }
     return run_line(taken.input->line);
 }

@@ -131,7 +131,9 @@ bool uci_ucinewgame(const Tokens&) {
 }
 
 // The game record of the position, start and moves alike, so that the
-// search sees the repetitions the game has had.
+// search sees the repetitions the game has had. A position that cannot be
+// read changes nothing; a bad move ends the game before it, so that the
+// engine plays for the side the interface last had on move.
 bool uci_position(const Tokens& words) {
     conclude_uci_search();
     try {
@@ -139,6 +141,7 @@ bool uci_position(const Tokens& words) {
         Game& played = session().game;
         played.set_up(game.start, StartCount::COUNTED);
         for (Move m : game.moves) played.play(m);
+        if (!game.refused.empty()) report(game.refused + ": moves from it on ignored");
     } catch (const TextError& fault) {
         report(std::string("position not changed: ") + fault.what());
     }

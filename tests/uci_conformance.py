@@ -270,13 +270,9 @@ def position_moves(engine, _):
 
 
 REFUSED = [
-    "startpos moves e2e4 e7e5 e1e3",
-    "startpos moves e2e4 e7e5 g1g3",
-    "startpos moves e2e4 e7e4",
-    "startpos moves e7e5",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x",
     "fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",
+    "fen 8/8/8/8/8/8/8/Kk6 w - - 0 1",
     "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
     "fen",
     "startfen",
@@ -292,6 +288,57 @@ def position_refused(engine, _):
     _, best, _, _ = search(engine, "go depth 1", ANSWER)
     if best[1] not in "78":
         raise Failure(f"a refused position changed the game: bestmove {best} is no Black move after 1. e4")
+
+
+# Positions with a move that is not legal where it stands, the move, and the
+# game before it, which the engine plays from, as other engines do.
+BAD_MOVES = [
+    ("startpos moves e2e4 e7e5 e1e3", "e1e3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 xxxx d2d4", "xxxx", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 g1g3", "g1g3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e4", "e7e4", "startpos moves e2e4"),
+    ("startpos moves e7e5", "e7e5", "startpos"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "a7a8", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x", "a7a8x", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("startpos moves e2e4 e7e5 g1f3q", "g1f3q", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 b8c6k", "b8c6k", "startpos moves e2e4"),
+]
+
+
+def position_bad_move(engine, _):
+    for position, bad, played in BAD_MOVES:
+        # Before each, a position whose moves (the black king's from e8) are
+        # legal in none of the games played.
+        engine.send("position fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1")
+        engine.send("position " + position)
+        refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+        if len(refusals) != 1 or f" {bad} " not in refusals[0]:
+            raise Failure(f"position {position}: one info string naming {bad} expected, got {refusals}")
+        _, best, _, _ = search(engine, "go depth 1", ANSWER)
+        check_legal(engine, played, best)
+
+
+def long_lines(engine, _):
+    """A game of 820 plies on one line is read whole; a line of more than a
+    megabyte is refused whole with one info string, and none of it runs."""
+    knights = ["g1f3", "g8f6", "f3g1", "f6g8"]
+    game = "startpos moves " + " ".join(knights[i % 4] for i in range(820))
+    engine.send("position startpos moves e2e4")
+    engine.send("position " + game)
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"a game of 820 plies was refused: {refusals[0][:100]}")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
+    engine.send("position " + game)
+    engine.send("position startpos moves e2e4 " + " " * 2_000_000 + " isready")
+    answer, _ = engine.expect(r"info string .*|readyok", ANSWER * 4, "an answer to the long line")
+    if answer == "readyok":
+        raise Failure("the tail of a line longer than a megabyte ran")
+    if engine.synchronise():
+        raise Failure("a line longer than a megabyte was answered with more than one line")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
 
 
 def go_depth(engine, _):
@@ -426,6 +473,10 @@ def go_searchmoves(engine, _):
     searched = check_search_output(infos, best)
     if best not in ("a2a3", "h2h4") or any(f["pv"][0] not in ("a2a3", "h2h4") for f in searched):
         raise Failure(f"searchmoves a2a3 h2h4 gave {best}")
+    # A promotion letter on a knight's move names no move: a2a3 alone is searched.
+    infos, best, _, _ = search(engine, "go depth 3 searchmoves a2a3 g1f3q", 60)
+    if best != "a2a3" or any(f["pv"][0] != "a2a3" for f in check_search_output(infos, best)):
+        raise Failure(f"searchmoves a2a3 g1f3q gave {best}")
 
 
 def set_options(engine, before):
@@ -544,7 +595,7 @@ def end_of_input_during_search(engine, _):
 
 
 CHECKS = {f.__name__: f for f in [
-    handshake, garbage, position_moves, position_refused, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
     go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 

@@ -34,9 +34,9 @@ import time
 from xboard_gui import DebugLog, User, VirtualDisplay, engine_command, find_peers, milliseconds, \
     missing_programs_status
 
-# A thinking line as xboard reads it: depth, score (or plies to mate),
-# centiseconds, nodes, then the line.
-THINKING = r"<first : +\d+ +(-?\d+|[+-]Mate +\d+) +\d+ +\d+ +\S"
+# A thinking line as xboard reads it: depth, score (a mate as 100000 + N
+# or -100000 - N), centiseconds, nodes, then the line.
+THINKING = r"<first : +\d+ +-?\d+ +\d+ +\d+ +\S"
 HEADER = r"<first : [wb]:\d+:\d+$"
 ENGINE_MOVE = r"<first : move [a-h][1-8][a-h][1-8][qrbn]?$"
 MOVE_NOW_LIMIT_MS = 500
