@@ -3,6 +3,7 @@
 
 #include "session/actions.hpp"
 #include "session/settings.hpp"
+#include "util/util.hpp"
 
 namespace {
 

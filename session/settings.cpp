@@ -8,6 +8,7 @@
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
+#include "util/util.hpp"
 
 namespace {
 
