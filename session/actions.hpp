@@ -55,6 +55,10 @@ bool cmd_memory(const Tokens& t);
 bool cmd_threads(const Tokens& t);
 bool cmd_playself(const Tokens& t);
 
+// setting_commands.cpp: the settings table's console form, which is xboard's
+// option command too.
+bool cmd_option(const Tokens& t);
+
 // tool_commands.cpp: the developer tools.
 bool cmd_dumppawns(const Tokens& t);
 bool cmd_dumppgn(const Tokens& t);

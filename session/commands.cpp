@@ -11,12 +11,12 @@
 
 // User commands in alphabetical order, then the debug commands, the two
 // generators and the xboard protocol's commands; rows added since (the
-// take-back, the switch to UCI, the hash memory) follow at the end. Row i
-// has code i. The last column says what a command does while the engine
-// searches: those that change nothing in the game or the settings (they
-// read, talk to the search, or are notices the engine ignores) run at once;
-// a setting stops the search and lets the next one count the time already
-// spent; every other one stops the search first.
+// take-back, the switch to UCI, the hash memory, the settings) follow at the
+// end. Row i has code i. The last column says what a command does while the
+// engine searches: those that change nothing in the game or the settings
+// (they read, talk to the search, or are notices the engine ignores) run at
+// once; a setting stops the search and lets the next one count the time
+// already spent; every other one stops the search first.
 const CommandEntry CommandTable[COMMAND_COUNT] = {
     {0, USER_COMMAND, "BLACK", "", "Set user to play black.", cmd_black, STOPS_SEARCH},
     {1, USER_COMMAND, "DISP", "", "Print this position.", cmd_disp, RUNS_AT_ONCE},
@@ -89,6 +89,7 @@ const CommandEntry CommandTable[COMMAND_COUNT] = {
     {65, USER_COMMAND, "THREADS", "<threads>", "Set or show the number of search threads.", cmd_threads,
      RESTARTS_SEARCH},
     {66, XBOARD_COMMAND, "CORES", "", "", cmd_threads, RESTARTS_SEARCH},
+    {67, USER_COMMAND, "OPTION", "<name>=<value>", "Set or list the engine's settings.", cmd_option, RESTARTS_SEARCH},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -37,7 +37,7 @@ struct CommandEntry {
     DuringSearch during_search;
 };
 
-inline constexpr int COMMAND_COUNT = 67;
+inline constexpr int COMMAND_COUNT = 68;
 extern const CommandEntry CommandTable[COMMAND_COUNT];
 
 // The row of a command name (whole name, any case), or nullptr.

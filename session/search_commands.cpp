@@ -11,6 +11,7 @@
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
 #include "session/session.hpp"
+#include "session/settings.hpp"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool cmd_memory(const Tokens& t) {
         report_error("MEMORY needs at least 1 MB", t);
         return true;
     }
-    const std::string refusal = set_hash_memory(std::uint64_t(megabytes));
+    const std::string refusal = setting_named("Hash").set(megabytes);
     if (!refusal.empty()) report_error(refusal, t);
     return true;
 }
@@ -104,12 +105,13 @@ bool cmd_memory(const Tokens& t) {
 // (xboard's cores command): its own and n - 1 helpers that share its
 // transposition table; alone, the number of threads.
 bool cmd_threads(const Tokens& t) {
+    const Setting& threads = setting_named("Threads");
     if (t.size() < 2) {
-        const int now = thread_count(session().searcher);
-        std::printf("%d %s\n", now, now == 1 ? "thread" : "threads");
+        const long long now = threads.value();
+        std::printf("%lld %s\n", now, now == 1 ? "thread" : "threads");
         return true;
     }
-    const std::string refusal = set_search_threads(parse_long(t[1]));
+    const std::string refusal = threads.set(parse_long(t[1]));
     if (!refusal.empty()) report_error(refusal, t);
     return true;
 }
