@@ -10,7 +10,7 @@ tells check, so that the script ends the games by mate, stalemate,
 repetition, the fifty-move rule and bare kings. Not part of the test run.
 
   bench/uci_clock_match.py build/tarvold                 40 games at 1 s + 0.01 s, 40 at 10 s + 0.1 s
-  bench/uci_clock_match.py build/tarvold --tc 10+0.1 --games 80 --skill 5
+  bench/uci_clock_match.py build/tarvold --tc 10+0.1 --games 80 --skill 8
   bench/uci_clock_match.py build/tarvold --tc 40/10      40 moves in 10 s, repeating (movestogo)
 
 Each pair of games starts from one of the openings in bench/openings.fen,
@@ -167,6 +167,10 @@ def play_game(args, tc, opening, tarvold_white):
                 if names[side] == "Tarvold":
                     tarvold_first_gos.append((position, go))
             clocks[side] -= elapsed
+            if move is None and engines[side].proc.poll() is not None:
+                record["result"] = "0-1" if side == 0 else "1-0"
+                record["why"] = f"{names[side]} ended (status {engines[side].proc.returncode}) at ply {len(moves) + 1}"
+                break
             if move is None or clocks[side] < 0:
                 record["result"] = "0-1" if side == 0 else "1-0"
                 record["why"] = (f"{names[side]} loses on time at ply {len(moves) + 1}"
@@ -217,28 +221,38 @@ def mean(values):
     return sum(values) / len(values) if values else float("nan")
 
 
-def report(args, tc, records, elapsed):
+def score(records):
+    """Tarvold's wins, losses and draws."""
     wins = losses = draws = 0
+    for r in records:
+        if r["result"] == "1/2-1/2":
+            draws += 1
+        elif (r["result"] == "1-0") == (r["names"][0] == "Tarvold"):
+            wins += 1
+        else:
+            losses += 1
+    return wins, losses, draws
+
+
+def report(args, tc, records, elapsed):
     flags = Counter()
     print(f"{tc.text}:")
     for number, r in enumerate(records, 1):
         print(f"{number:4}. {r['names'][0]:9} - {r['names'][1]:9} {r['result']:7} {r['plies']:4} plies  {r['why']}")
         if r["flag"]:
             flags[r["flag"]] += 1
-        tarvold_white = r["names"][0] == "Tarvold"
-        if r["result"] == "1/2-1/2":
-            draws += 1
-        elif (r["result"] == "1-0") == tarvold_white:
-            wins += 1
-        else:
-            losses += 1
+    wins, losses, draws = score(records)
     difference, margin = smp_match.elo_with_margin(wins, losses, draws)
-    games = wins + losses + draws
-    print(f"Tarvold vs {args.peer_label} at {tc.text}: +{wins} -{losses} ={draws}, {wins + draws / 2:g}/{games}"
+    print(f"Tarvold vs {args.peer_label} at {tc.text}: +{wins} -{losses} ={draws}, {wins + draws / 2:g}/{wins + losses + draws}"
           f" in {elapsed:.0f} s" + (f", Elo difference {difference:+.0f} +/- {margin:.0f} (95%)"
                                     if difference is not None else ""))
     print(f"  time losses: Tarvold {flags['Tarvold']}, {args.peer_name} {flags[args.peer_name]};"
           f" lowest clock Tarvold had after a move: {min(r['lowest'] for r in records):.0f} ms")
+    if flags[args.peer_name]:
+        wins, losses, draws = score([r for r in records if r["flag"] != args.peer_name])
+        difference, margin = smp_match.elo_with_margin(wins, losses, draws)
+        print(f"  without the games {args.peer_name} lost on time: +{wins} -{losses} ={draws}"
+              + (f", Elo difference {difference:+.0f} +/- {margin:.0f} (95%)" if difference is not None else ""))
     tarvold = [t for r in records for t in r["first_times"]["Tarvold"]]
     peer = [t for r in records for t in r["first_times"][args.peer_name]]
     line = (f"  first {FIRST_MOVES} moves, average time a move: Tarvold {mean(tarvold):.0f} ms,"
@@ -265,7 +279,7 @@ def main():
     p.add_argument("--games", type=int, default=40, help="games at each time control (default 40)")
     p.add_argument("--jobs", type=int, default=4, help="games played side by side (default 4)")
     p.add_argument("--peer", default="/usr/games/stockfish", help="the opponent, a UCI engine (default Stockfish)")
-    p.add_argument("--skill", type=int, default=3, help="Stockfish's Skill Level when it is the peer (default 3)")
+    p.add_argument("--skill", type=int, default=6, help="Stockfish's Skill Level when it is the peer (default 6)")
     p.add_argument("--option", type=option, action="append", default=[], dest="options",
                    help="a UCI option for Tarvold, NAME=VALUE; may repeat")
     p.add_argument("--peer-option", type=option, action="append", default=[], dest="peer_options",
