@@ -38,10 +38,10 @@ namespace {
 constexpr std::int64_t INTERFACE_CLOCK_RESERVE_MS = 100;
 
 // Without moves to go, the clock is shared as if the game ended this many
-// moves from now. The real game is longer: so the early moves, where the
-// game is decided, get more than an even share, and the clock shrinks by
-// about a sixteenth a move instead of running out.
-constexpr std::int64_t SUDDEN_DEATH_MOVES = 16;
+// moves from now. The real game is longer: so the early moves get more than
+// an even share, and the clock shrinks by about a twentieth a move instead
+// of running out.
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 20;
 
 // The most of its clock one move may take, the last before a control too:
 // what is left over is a margin for the interface's own timing.

@@ -44,7 +44,7 @@ struct TimeControl {
 // The milliseconds a move may take on a clock a UCI interface keeps: an even
 // share of what the moves up to the next control have, the clock less a
 // reserve and the increments that come back after all of them but this one.
-// Without moves to go (0 or less) the share is taken as if sixteen moves
+// Without moves to go (0 or less) the share is taken as if twenty moves
 // were left. The move never takes the reserve, nor more than most of the
 // clock, and on a clock at or below the reserve it is played at once (0).
 std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go);

@@ -18,9 +18,9 @@ TEST(InterfaceClock, Allotment) {
         std::int64_t low, high;
     } cases[] = {
         {"sudden death: a few per cent of the clock", 60000, 0, 0, 2400, 4800},
-        {"10 s + 0.1 s: the first moves get several times the increment", 10000, 100, 0, 600, 1200},
+        {"10 s + 0.1 s: the first moves get several times the increment", 10000, 100, 0, 550, 1200},
         {"1 s + 0.01 s", 1000, 10, 0, 50, 150},
-        {"an increment is spent on top of the share", 60000, 1000, 0, 4300, 7000},
+        {"an increment is spent on top of the share", 60000, 1000, 0, 3800, 7000},
         {"movestogo 1: most of what is left, less a margin", 5000, 0, 1, 4000, 4900},
         {"movestogo 1 on a short clock keeps the reserve", 300, 0, 1, 150, 200},
         {"movestogo 2: about half the clock", 5000, 0, 2, 2000, 2500},
