@@ -33,25 +33,43 @@ void TimeControl::set_interface_clock(std::int32_t time_ms, std::int32_t increme
 
 namespace {
 
-// An interface's increment comes back after every move, so most of it is
-// spent on the move; the rest builds the clock back up when it runs low.
-constexpr std::int64_t INCREMENT_SPENT_PERCENT = 75;
-
 // What an interface's clock keeps in hand for the time a move takes to reach
 // it (pipes, an adapter, a busy machine). Below it the engine plays at once.
 constexpr std::int64_t INTERFACE_CLOCK_RESERVE_MS = 100;
 
+// Without moves to go, the clock is shared as if the game ended this many
+// moves from now. The real game is longer: so the early moves get more than
+// an even share, and the clock shrinks by about a twentieth a move instead
+// of running out.
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 20;
+
+// The most of its clock one move may take, the last before a control too:
+// what is left over is a margin for the interface's own timing.
+constexpr std::int64_t LARGEST_SHARE_PERCENT = 95;
+
+// The console and xboard rule: a twenty-fifth of the clock, or with moves
+// to go a share of it with five moves' slack.
+std::int64_t level_share(std::int64_t time, std::int64_t moves_to_go) {
+    return moves_to_go < 1 ? time / 25 : time / (moves_to_go + 5);
+}
+
 }  // namespace
+
+std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go) {
+    const std::int64_t spendable = time_ms - INTERFACE_CLOCK_RESERVE_MS;
+    if (spendable <= 0) return 0;
+    const std::int64_t horizon = moves_to_go > 0 ? moves_to_go : SUDDEN_DEATH_MOVES;
+    const std::int64_t increment = std::max<std::int64_t>(increment_ms, 0);
+    const std::int64_t share = (spendable + increment * (horizon - 1)) / horizon;
+    return std::min({share, spendable, time_ms * LARGEST_SHARE_PERCENT / 100});
+}
 
 std::int64_t TimeControl::allotment() const {
     constexpr std::int64_t UNSET_CLOCK_FALLBACK = 1000;
     if (mode == EXACT || fixed_time >= 0) return fixed_time;
     if (time_remaining < 0) return UNSET_CLOCK_FALLBACK;
-    const std::int64_t share =
-        moves_remaining < 1 ? time_remaining / 25 : time_remaining / (std::int64_t(moves_remaining) + 5);
-    if (increment_ms < 0) return share;
-    const std::int64_t wanted = share + increment_ms * INCREMENT_SPENT_PERCENT / 100;
-    return std::clamp<std::int64_t>(wanted, 0, std::max<std::int64_t>(0, time_remaining - INTERFACE_CLOCK_RESERVE_MS));
+    if (increment_ms >= 0) return interface_allotment(time_remaining, increment_ms, moves_remaining);
+    return level_share(time_remaining, moves_remaining);
 }
 
 void TimeControl::charge(std::uint64_t elapsed) {

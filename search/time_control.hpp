@@ -31,7 +31,7 @@ struct TimeControl {
 
     // The milliseconds one search may take. A clock that was never set (a
     // LEVEL without time and no TIME since) falls back to a fixed second. An
-    // interface's clock with an increment also spends most of the increment.
+    // interface's clock is shared by interface_allotment.
     std::int64_t allotment() const;
 
     // Charges the engine's clock after a game move took elapsed milliseconds.
@@ -40,3 +40,11 @@ struct TimeControl {
     // The DTC listing, one setting a line.
     std::string to_text() const;
 };
+
+// The milliseconds a move may take on a clock a UCI interface keeps: an even
+// share of what the moves up to the next control have, the clock less a
+// reserve and the increments that come back after all of them but this one.
+// Without moves to go (0 or less) the share is taken as if twenty moves
+// were left. The move never takes the reserve, nor more than most of the
+// clock, and on a clock at or below the reserve it is played at once (0).
+std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go);

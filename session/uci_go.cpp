@@ -67,10 +67,10 @@ UciSearch uci_search(const UciGo& go, const Board& root) {
     UciSearch search;
     SearchLimits& limits = search.limits;
     const bool white = root.side_to_move() == WHITE;
-    const std::int64_t clock = white ? go.wtime : go.btime;
-    if (clock >= 0) {
+    const std::optional<std::int64_t>& clock = white ? go.wtime : go.btime;
+    if (clock) {
         TimeControl tc;
-        tc.set_interface_clock(clamped_ms(clock), clamped_ms(white ? go.winc : go.binc), go.movestogo);
+        tc.set_interface_clock(clamped_ms(*clock), clamped_ms(white ? go.winc : go.binc), go.movestogo);
         search.time_ms = tc.allotment();
     }
     if (go.movetime >= 0) search.time_ms = search.time_ms < 0 ? go.movetime : std::min(search.time_ms, go.movetime);

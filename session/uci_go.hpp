@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "board/board.hpp"
 #include "search/search_limits.hpp"
 #include "util/util.hpp"
 
-// What a UCI "go" asks for. -1 (or 0 for the counts) means not given.
+// What a UCI "go" asks for. An empty clock, -1 (or 0 for the counts) means
+// not given: a clock below zero is one that ran out.
 struct UciGo {
-    std::int64_t wtime = -1, btime = -1;  // milliseconds on each clock
-    std::int64_t winc = 0, binc = 0;      // milliseconds added after each move
-    int movestogo = 0;                    // moves to the next time control
-    std::int64_t movetime = -1;           // milliseconds for this move
+    std::optional<std::int64_t> wtime, btime;  // milliseconds on each clock
+    std::int64_t winc = 0, binc = 0;           // milliseconds added after each move
+    int movestogo = 0;                         // moves to the next time control
+    std::int64_t movetime = -1;                // milliseconds for this move
     int depth = 0;
     std::uint64_t nodes = 0;
     int mate = 0;           // moves: stop once a mate this fast is found
@@ -24,8 +26,9 @@ struct UciGo {
 // missing or not a number, are skipped.
 UciGo read_uci_go(const Tokens& words);
 
-// The search the go asks for in position root. A clock feeds the time
-// control's allotment for an interface's clock; movetime caps it. Without a
+// The search the go asks for in position root. The side to move's clock
+// feeds the time control's allotment for an interface's clock (a clock at
+// or below zero: move at once); movetime caps it. Without a
 // time limit, or when pondering or infinite, the search has no deadline:
 // time_ms is then what a ponder search gets once its move is played (-1
 // when go gave no time). searchmoves that are not legal in root are left

@@ -374,6 +374,23 @@ def go_movetime(engine, _):
     check_legal(engine, "startpos moves d2d4 g8f6 c2c4", best)
 
 
+def go_clock_edges(engine, _):
+    """A clock that ran past zero (interfaces send it negative) asks for a move
+    at once; the last move before a time control may use most of the clock,
+    never all of it."""
+    for position, go in [("startpos moves e2e4", "go wtime 3000 btime -100 winc 10 binc 10"),
+                         ("startpos", "go wtime -1 btime -1"), ("startpos", "go wtime 0 btime 0 movestogo 1")]:
+        engine.send("position " + position)
+        infos, best, _, _ = search(engine, go, ANSWER)
+        check_search_output(infos, best)
+        check_legal(engine, position, best)
+    engine.send("position startpos moves d2d4")
+    _, best, _, elapsed = search(engine, "go wtime 2000 btime 2000 movestogo 1", 10)
+    if not 1.0 <= elapsed < 2.0:
+        raise Failure(f"go wtime 2000 btime 2000 movestogo 1 took {elapsed * 1000:.0f} ms: most of the clock, not all, expected")
+    check_legal(engine, "startpos moves d2d4", best)
+
+
 def go_infinite_stop(engine, _):
     engine.send("position startpos moves e2e4 c7c5")
     engine.send("go infinite")
@@ -595,7 +612,8 @@ def end_of_input_during_search(engine, _):
 
 
 CHECKS = {f.__name__: f for f in [
-    handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes,
+    go_movetime, go_clock_edges, go_infinite_stop,
     go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 

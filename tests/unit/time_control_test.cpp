@@ -2,29 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
-// The allotment of an interface's clock: the share of the console and xboard
-// rule, most of the increment, and never the reserve.
+// The allotment of an interface's clock, bounded by what each case is about.
+// The cases are chosen where the rules an engine might use part: sudden
+// death against moves to go, with and without an increment, the last move
+// before a control, and clocks near the reserve or already gone.
 TEST(InterfaceClock, Allotment) {
     const struct {
         const char* name;
         std::int32_t time, increment, moves_to_go;
-        std::int64_t expected;
+        std::int64_t low, high;
     } cases[] = {
-        {"sudden death: a twenty-fifth", 60000, 0, 0, 60000 / 25},
-        {"moves to go: the share of the period", 60000, 0, 20, 60000 / 25},
-        {"an increment: three quarters of it on top", 60000, 1000, 0, 60000 / 25 + 750},
-        {"a short clock keeps its reserve", 150, 1000, 0, 50},
-        {"a clock inside the reserve: play at once", 80, 10, 0, 0},
-        {"a flag already down (interfaces send a negative time)", -50, 10, 0, 0},
+        {"sudden death: a few per cent of the clock", 60000, 0, 0, 2400, 4800},
+        {"10 s + 0.1 s: the first moves get several times the increment", 10000, 100, 0, 550, 1200},
+        {"1 s + 0.01 s", 1000, 10, 0, 50, 150},
+        {"an increment is spent on top of the share", 60000, 1000, 0, 3800, 7000},
+        {"movestogo 1: most of what is left, less a margin", 5000, 0, 1, 4000, 4900},
+        {"movestogo 1 on a short clock keeps the reserve", 300, 0, 1, 150, 200},
+        {"movestogo 2: about half the clock", 5000, 0, 2, 2000, 2500},
+        {"movestogo 5: about a fifth", 5000, 0, 5, 800, 1000},
+        {"movestogo 20: an even share, not the sudden-death one", 60000, 0, 20, 2500, 3000},
+        {"movestogo 40: an even share of the period", 60000, 0, 40, 1200, 1500},
+        {"movestogo 20 with the increments still to come", 60000, 1000, 20, 3500, 4000},
+        {"movestogo beyond any game's length", 300000, 0, 100, 2500, 3000},
+        {"a large increment on a small clock: never the reserve", 2500, 3000, 0, 2000, 2400},
+        {"a clock just above the reserve: only what is above it", 150, 1000, 0, 1, 50},
+        {"a clock inside the reserve: play at once", 80, 10, 0, 0, 0},
+        {"movestogo 1 inside the reserve: play at once", 90, 0, 1, 0, 0},
+        {"a clock at zero", 0, 10, 0, 0, 0},
+        {"a flag already down (interfaces send a negative time)", -50, 10, 0, 0, 0},
+        {"a flag down before the control", -50, 0, 1, 0, 0},
     };
     for (const auto& c : cases) {
         TimeControl tc;
         tc.set_interface_clock(c.time, c.increment, c.moves_to_go);
-        EXPECT_EQ(tc.allotment(), c.expected) << c.name;
+        const std::int64_t allotment = tc.allotment();
+        EXPECT_GE(allotment, c.low) << c.name;
+        EXPECT_LE(allotment, c.high) << c.name;
+        EXPECT_EQ(allotment, interface_allotment(c.time, c.increment, c.moves_to_go)) << c.name;
+    }
+}
+
+// Fewer moves to go never mean less time for this one, and a move never
+// leaves the interface less than the reserve, whatever the clock.
+TEST(InterfaceClock, FewerMovesToGoNeverGiveLess) {
+    for (const std::int32_t time : {0, 99, 100, 101, 250, 1000, 5000, 60000, 600000}) {
+        for (const std::int32_t increment : {0, 10, 100, 2000}) {
+            std::int64_t previous = -1;
+            for (int moves_to_go = 200; moves_to_go >= 1; --moves_to_go) {
+                const std::int64_t allotment = interface_allotment(time, increment, moves_to_go);
+                EXPECT_GE(allotment, previous) << time << " ms + " << increment << ", " << moves_to_go << " to go";
+                EXPECT_LE(allotment, std::max(0, time - 100)) << time << " ms, " << moves_to_go << " to go";
+                previous = allotment;
+            }
+        }
     }
 }
 
@@ -42,7 +77,9 @@ TEST(InterfaceClock, LevelAfterwardsAllotsAsBefore) {
 
 // Whole games on an interface's clock, each move taking its allotment plus a
 // delay (a few milliseconds, and a long stall now and then), the way a busy
-// machine and an adapter between engine and interface add them.
+// machine and an adapter between engine and interface add them. No flag
+// falls; a sudden-death game uses most of its time, and a period leaves
+// little of its time unused at the control.
 struct Game {
     const char* name;
     std::int32_t start, increment, moves_per_period;
@@ -51,12 +88,14 @@ struct Game {
 
 struct Outcome {
     std::int64_t lowest_clock;
-    double used_fraction;  // of all the time the game gave
+    double used_fraction;    // of all the time the game gave
+    double left_at_control;  // the most a period left unused, as a fraction of it
 };
 
 Outcome play(const Game& g) {
     constexpr std::int64_t DELAY_MS = 5, STALL_MS = 60, STALL_EVERY = 25;
     std::int64_t clock = g.start, given = g.start, lowest = g.start;
+    double left_at_control = 0;
     for (int move = 0; move < g.moves; ++move) {
         const int to_go = g.moves_per_period > 0 ? g.moves_per_period - move % g.moves_per_period : 0;
         TimeControl tc;
@@ -66,11 +105,12 @@ Outcome play(const Game& g) {
         clock += g.increment;
         given += g.increment;
         if (to_go == 1) {
+            left_at_control = std::max(left_at_control, double(clock) / double(g.start));
             clock += g.start;
             given += g.start;
         }
     }
-    return {lowest, double(given - clock) / double(given)};
+    return {lowest, double(given - clock) / double(given), left_at_control};
 }
 
 TEST(InterfaceClock, NoFlagAndNoClockLeftUnused) {
@@ -80,12 +120,16 @@ TEST(InterfaceClock, NoFlagAndNoClockLeftUnused) {
         {"3 min + 2 s", 180000, 2000, 0, 80},
         {"5 min, no increment", 300000, 0, 0, 80},
         {"40 moves in 1 min, repeating", 60000, 0, 40, 120},
+        {"10 moves in 2 s, repeating", 2000, 0, 10, 120},
+        {"5 moves in 1 s + 0.01 s, repeating", 1000, 10, 5, 120},
     };
     for (const Game& g : games) {
         const Outcome outcome = play(g);
         EXPECT_GT(outcome.lowest_clock, 0) << g.name;
         if (g.moves_per_period == 0) {
             EXPECT_GT(outcome.used_fraction, 0.5) << g.name;
+        } else {
+            EXPECT_LT(outcome.left_at_control, 0.12) << g.name;
         }
     }
 }
