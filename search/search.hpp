@@ -129,13 +129,6 @@ class Searcher {
     // The capture-only search at the horizon.
     Score quiesce(const Board& b, int depth, int ply, Score alpha, Score beta);
 
-    // What the side making capture m gains on its square when both sides
-    // recapture with their least valuable piece and either may stop.
-    static int exchange(const Board& b, Move m);
-
-    // The side to move's least valuable capture onto square, or NULL_MOVE.
-    static Move least_valuable_capture(const Board& b, int square);
-
     // How far the running search has got, readable from any thread: nodes
     // so far of all its threads (updated at the clock checks), the
     // iteration's depth and the legal root moves it has begun, the last of
