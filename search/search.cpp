@@ -8,7 +8,7 @@
 #include "board/apply.hpp"
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
-#include "search/exchange.hpp"
+#include "search/move_picker.hpp"
 #include "util/platform.hpp"
 
 namespace {
@@ -40,73 +40,9 @@ constexpr std::uint64_t QNODES_PER_CLOCK_CHECK = 65536;
 // or deeper add nothing.
 constexpr int MATE_HISTORY_DEPTHS = 100;
 
-// Move-ordering scores. The hash move's bonus outweighs all the others
-// together. A capture scores its exchange value plus a bonus, so that an
-// even exchange goes before the quiet moves; a queen promotion scores the
-// material it adds. The histories add their share of the largest count:
-// up to 500 for the mate history, up to 100 for the plain one.
-constexpr int HASH_MOVE_BONUS = 30000;
-constexpr int CAPTURE_BONUS = 100;
-constexpr int QUEEN_PROMOTION_BONUS = kind_value[QUEEN] - kind_value[PAWN];
-constexpr std::uint64_t MATE_HISTORY_WEIGHT = 500;
-constexpr std::uint64_t HISTORY_WEIGHT = 100;
-// h * HISTORY_WEIGHT cannot overflow below this largest count; above it the
-// share is taken as h / (max / HISTORY_WEIGHT).
-constexpr std::uint64_t HISTORY_PRODUCT_LIMIT = std::uint64_t{1} << 56;
-
-// Orders list[i..count) highest score first, equal scores in list order:
-// a stable insertion sort.
-void sort_from(MoveList& list, int* scores, int i) {
-    for (int k = i + 1; k < list.count; ++k) {
-        const Move m = list.moves[k];
-        const int s = scores[k];
-        int j = k;
-        for (; j > i && scores[j - 1] < s; --j) {
-            list.moves[j] = list.moves[j - 1];
-            scores[j] = scores[j - 1];
-        }
-        list.moves[j] = m;
-        scores[j] = s;
-    }
-}
-
-// Brings the move at index best to index i, the ones in between moving up
-// one place, so that the rest keep their order.
-void bring_forward(MoveList& list, int* scores, int best, int i) {
-    const Move m = list.moves[best];
-    const int s = scores[best];
-    for (int j = best; j > i; --j) {
-        list.moves[j] = list.moves[j - 1];
-        scores[j] = scores[j - 1];
-    }
-    list.moves[i] = m;
-    scores[i] = s;
-}
-
-// Most nodes that cut off do so on one of their first moves, and the others
-// search every move: the first few moves are picked one at a time, and a
-// node that gets past them sorts the rest at once.
-constexpr int LAZY_PICKS = 2;
-
 // pv_hist and qpv_hist count decisions at the first nine positions one by
 // one and the rest together in the last slot.
 constexpr int LAST_HIST_SLOT = int(std::extent_v<decltype(Searcher::pv_hist)>) - 1;
-
-// Makes list[i] the move a stable sort by score, highest first, would put
-// there, when list[0..i) already holds the first i. The first of equal bests
-// is taken, and bringing it forward keeps the rest in their order, so move
-// after move this is exactly the stable sort.
-void pick(MoveList& list, int* scores, int i) {
-    if (i > LAZY_PICKS) return;
-    if (i == LAZY_PICKS) {
-        sort_from(list, scores, i);
-        return;
-    }
-    int best = i;
-    for (int j = i + 1; j < list.count; ++j)
-        if (scores[j] > scores[best]) best = j;
-    bring_forward(list, scores, best, i);
-}
 
 // The move the table holds for the position, whatever its depth and bound,
 // counted as a hit or a miss like any probe. The node probed this slot when
@@ -115,14 +51,6 @@ void pick(MoveList& list, int* scores, int i) {
 Move hash_move_of(const TransTable& table, TransTableCounters& counters, const Board& b) {
     const TransTable::Probe probe = table.probe(b.hash, counters);
     return probe.hit ? probe.entry.move : NULL_MOVE;
-}
-
-// count * weight / largest, for count <= largest. While largest * weight
-// fits in 32 bits the division is a 32-bit one: the same quotient, and on
-// 32-bit x86 one instruction instead of a library call.
-std::uint64_t share_of(std::uint64_t count, std::uint64_t largest, std::uint64_t weight) {
-    if (largest <= UINT32_MAX / weight) return std::uint32_t(count) * std::uint32_t(weight) / std::uint32_t(largest);
-    return count * weight / largest;
 }
 
 // The key of the position after an ordinary move, found before the move is
@@ -137,85 +65,6 @@ std::uint64_t key_after(const Board& b, Move m) {
     if (m.capture != NULL_KIND && !m.en_passant) key ^= piece_key(other(us), m.capture, m.to);
     return key;
 }
-
-// The node search's move order: the hash move, mates, captures by their
-// exchange, queen promotions, piece-square gain, history, in a stable order.
-// Scores that depend on the histories are taken before any move is searched,
-// since searching changes them. The hash move always comes first (its bonus
-// outweighs everything else together), so it is tried before the captures'
-// exchanges are even worked out; a cut-off on it saves them.
-class MoveOrder {
-  public:
-    MoveOrder(const Searcher& s, const Board& b, MoveList& moves, Move hash_move) : board(b), list(moves) {
-        const int flip_mask = flip[b.side_to_move()][0];  // the piece-square orientation: s ^ flip_mask
-        const bool any_mates = s.mate_history_max != 0;
-        const std::uint64_t max = s.history_max;
-        for (int i = 0; i < list.count; ++i) {
-            const Move m = list.moves[i];
-            const int f = m.from, t = m.to;
-            const Kind k = m.kind;
-            int score = 0;
-            if (k != KING) {
-                const std::int8_t* row = Eval::piece_square_table[k];
-                score = row[t ^ flip_mask] - row[f ^ flip_mask];
-            }
-            if (m.promote == QUEEN) score += QUEEN_PROMOTION_BONUS;
-            if (any_mates)
-                if (const std::uint64_t mate = s.mate_history[f][t]; mate != 0)
-                    score += int(share_of(mate, s.mate_history_max, MATE_HISTORY_WEIGHT));
-            if (const std::uint64_t h = s.history[f][t]; h != 0)
-                score +=
-                    int(max < HISTORY_PRODUCT_LIMIT ? share_of(h, max, HISTORY_WEIGHT) : h / (max / HISTORY_WEIGHT));
-            scores[i] = score;
-        }
-        if (hash_move != NULL_MOVE)
-            for (int i = 0; i < list.count; ++i)
-                if (list.moves[i] == hash_move) {
-                    scores[i] += HASH_MOVE_BONUS;
-                    hash_index = i;
-                    break;
-                }
-    }
-
-    // The move at position i of the order; positions are asked for in turn
-    // from 0.
-    Move at(int i) {
-        settled = i + 1;
-        if (i == 0 && hash_index >= 0) {
-            bring_forward(list, scores, hash_index, 0);
-            return list.moves[0];
-        }
-        if (!exchanges_scored) {
-            for (int j = i; j < list.count; ++j)
-                if (list.moves[j].capture != NULL_KIND) scores[j] += exchange(board, list.moves[j]) + CAPTURE_BONUS;
-            exchanges_scored = true;
-        }
-        pick(list, scores, i);
-        return list.moves[i];
-    }
-
-    // The move at(i) will give, asked for once at(i - 1) has been (i > 1, so
-    // the captures are scored): the first of the best remaining, which is
-    // what picking or sorting puts at position i, or the move already there
-    // once the rest are sorted.
-    Move upcoming(int i) const {
-        if (settled > LAZY_PICKS) return list.moves[i];
-        int best = i;
-        for (int j = i + 1; j < list.count; ++j)
-            if (scores[j] > scores[best]) best = j;
-        return list.moves[best];
-    }
-
-  private:
-    const Board& board;
-    MoveList& list;
-    int hash_index = -1;
-    int settled = 0;  // positions 0 to settled - 1 have been asked for
-    bool exchanges_scored = false;
-    // Full ints: the hash move's 30000 plus a capture bonus does not fit in
-    // 16 bits.
-    int scores[MoveList::CAPACITY];
-};
 
 void append_line(MoveList& pv, Move m, const MoveList& rest) {
     pv.clear();
@@ -244,9 +93,7 @@ void Searcher::clear_statistics() {
     std::memset(pv_hist, 0, sizeof pv_hist);
     std::memset(qpv_hist, 0, sizeof qpv_hist);
     asp_count = null_count = ext_count = rzr_count = fut_count = xft_count = lmr_count = 0;
-    std::memset(history, 0, sizeof history);
-    std::memset(mate_history, 0, sizeof mate_history);
-    history_max = mate_history_max = 0;
+    history.clear();
 }
 
 void Searcher::reset() {
@@ -360,13 +207,13 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
                           trans_table_counters);
         if (!pv.empty()) {
             const Move best = pv.at(0);
-            std::uint64_t& cell = history[best.from][best.to];
+            std::uint64_t& cell = history.counts[best.from][best.to];
             cell += history_increment(depth);
-            history_max = std::max(history_max, cell);
+            history.counts_max = std::max(history.counts_max, cell);
             if (v > MATE_BOUND && depth < MATE_HISTORY_DEPTHS) {
-                std::uint64_t& mate_cell = mate_history[best.from][best.to];
+                std::uint64_t& mate_cell = history.mates[best.from][best.to];
                 mate_cell += std::uint64_t(MATE_HISTORY_DEPTHS - depth);
-                mate_history_max = std::max(mate_history_max, mate_cell);
+                history.mates_max = std::max(history.mates_max, mate_cell);
             }
         }
     }
@@ -417,7 +264,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // Step 7: the moves, best first, picked as the loop goes.
     MoveList list;
     generate_moves(b, list);
-    MoveOrder order(*this, b, list, hash_move_of(trans_table, trans_table_counters, b));
+    MovePicker picker(b, list, hash_move_of(trans_table, trans_table_counters, b), history);
 
     // Step 8: the move loop.
     const int mat = b.material[us] - b.material[them];
@@ -427,12 +274,12 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     int legal = 0;
     int decided_at = list.count;
     const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
-    for (int i = 0; i < list.count; ++i) {
-        const Move m = order.at(i);
+    Move m;
+    for (int i = 0; (m = picker.next()) != NULL_MOVE; ++i) {
         if (ply == 0 && !root_move_allowed(m)) continue;
         // Once the first move has not cut off, the node is likely to search
         // the next one too: its child's table slot loads during this move.
-        if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, order.upcoming(i + 1)));
+        if (i > 0 && i + 1 < list.count) trans_table.prefetch(key_after(b, picker.upcoming()));
         Board child = b;
         if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
         trans_table.prefetch(child.hash);
@@ -509,8 +356,9 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
 }
 
 void Searcher::order_moves(const Board& b, MoveList& list) {
-    MoveOrder order(*this, b, list, hash_move_of(trans_table, trans_table_counters, b));
-    for (int i = 0; i < list.count; ++i) order.at(i);
+    MovePicker picker(b, list, hash_move_of(trans_table, trans_table_counters, b), history);
+    while (picker.next() != NULL_MOVE) {
+    }
 }
 
 Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score beta) {
@@ -529,17 +377,12 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
     generate_captures(b, list);
     if (list.empty()) return alpha;
 
-    int scores[MoveList::CAPACITY];
-    for (int i = 0; i < list.count; ++i) scores[i] = Score(exchange(b, list.moves[i]));
-
-    // Best capture first. Captures that lose material end the loop: the rest
-    // lose as well.
+    // Best capture first, up to the first that loses material.
+    MovePicker picker(b, list);
     int k = 0;
-    for (; k < list.count; ++k) {
-        pick(list, scores, k);
-        if (scores[k] < 0) break;
+    for (Move m; (m = picker.next()) != NULL_MOVE; ++k) {
         Board child = b;
-        if (!apply(child, list.moves[k])) continue;
+        if (!apply(child, m)) continue;
         const Score v = Score(-quiesce(child, depth - 1, ply + 1, Score(-beta), Score(-alpha)));
         if (aborted) return ABORT_SCORE;
         if (v > alpha) alpha = v;

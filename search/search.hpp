@@ -10,36 +10,12 @@
 #include "board/attacks.hpp"
 #include "board/board.hpp"
 #include "eval/eval_state.hpp"
+#include "search/move_picker.hpp"
 #include "search/repetition.hpp"
+#include "search/score.hpp"
 #include "search/search_limits.hpp"
 #include "search/search_report.hpp"
 #include "search/trans_table.hpp"
-
-inline constexpr int MATE = 20000;
-inline constexpr int MATE_BOUND = 19900;
-inline constexpr int INFINITE_SCORE = 30000;
-inline constexpr int ABORT_SCORE = 12345;
-
-// Mate scores count plies from the root; the table keeps them as distances
-// from the node that stored them, so that another ply reads them back right.
-inline Score score_to_table(int v, int ply) {
-    if (v > MATE_BOUND) return Score(v + ply);
-    if (v < -MATE_BOUND) return Score(v - ply);
-    return Score(v);
-}
-
-inline Score score_from_table(int s, int ply) {
-    if (s > MATE_BOUND) return Score(s - ply);
-    if (s < -MATE_BOUND) return Score(s + ply);
-    return Score(s);
-}
-
-// A best move's history grows by 2^depth; from depth 31 on the increment
-// stays at 2^31, so no counter can come near overflowing.
-inline std::uint64_t history_increment(int depth) {
-    constexpr int CAP = 31;
-    return std::uint64_t{1} << (depth < 0 ? 0 : depth > CAP ? CAP : depth);
-}
 
 // The engine's search: iterative deepening with aspiration windows around an
 // alpha-beta node search, a transposition table, the repetition table and the
@@ -164,10 +140,7 @@ class Searcher {
     std::uint64_t pv_hist[10] = {}, qpv_hist[10] = {};
     std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
                   lmr_count = 0;
-    std::uint64_t history[64][64] = {};
-    std::uint64_t history_max = 0;
-    std::uint64_t mate_history[64][64] = {};
-    std::uint64_t mate_history_max = 0;
+    MoveHistory history;
 
     // The best root move of the current iteration whose score is genuine; an
     // interrupted first iteration plays it.

@@ -4,9 +4,7 @@
 #include <functional>
 
 #include "board/move.hpp"
-
-// Centipawns from the side to move's point of view, held in 16 bits.
-using Score = std::int16_t;
+#include "search/score.hpp"
 
 // One finished iteration of the search: what the thinking lines show.
 struct IterationReport {
