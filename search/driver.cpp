@@ -74,31 +74,11 @@ void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool
     listener->iteration_done(report);
 }
 
+// The pawn cache keeps its own counts, of every evaluation since it was
+// made.
 SearchStatistics Searcher::statistics() const {
-    SearchStatistics s;
-    std::copy(std::begin(pv_hist), std::end(pv_hist), s.pv_hist);
-    std::copy(std::begin(qpv_hist), std::end(qpv_hist), s.qpv_hist);
-    s.table_hits = trans_table_counters.hits;
-    s.table_misses = trans_table_counters.misses;
-    s.table_stores = trans_table_counters.stores;
-    s.table_overwrites = trans_table_counters.overwrites;
-    const PawnTable& pawns = evaluation->pawns;
-    s.pawn_hits = pawns.hits;
-    s.pawn_misses = pawns.misses;
-    s.pawn_stores = pawns.stores;
-    s.pawn_overwrites = pawns.overwrites;
-    s.asp_count = asp_count;
-    s.null_count = null_count;
-    s.ext_count = ext_count;
-    s.rzr_count = rzr_count;
-    s.fut_count = fut_count;
-    s.xft_count = xft_count;
-    s.lmr_count = lmr_count;
-    for (int d = 0; d < DEPTH_LIMIT; ++d) {
-        s.total_nodes += iter_nodes[d];
-        s.total_ms += iter_time[d];
-    }
-    add_helper_statistics(s);
+    SearchStatistics s = counters;
+    s.pawns = evaluation->pawns.counters;
     return s;
 }
 
@@ -148,13 +128,15 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         const Score low = Score(prev - w), high = Score(prev + w);
         Score v = search(b, d, 0, iteration_pv, low, high, false);
         if (low < v && v < high) {
-            ++asp_count;
+            ++counters.asp_count;
         } else {
             iteration_pv.clear();
             v = search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
         }
         iter_nodes[d] = nodes + qnodes;
         iter_time[d] = now_ms() - iteration_start;
+        counters.total_nodes += iter_nodes[d];
+        counters.total_ms += iter_time[d];
         completed_nodes += nodes + qnodes;
         completed_qnodes += qnodes;
 
@@ -221,6 +203,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
         result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
         stop_helpers();
         result.statistics = statistics();
+        for (std::size_t i = 0; i < helper_threads.size(); ++i) result.statistics += helpers[i]->statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = accepted_depth;
         if (adopt_deeper_helper_line(result)) report_iteration(result.depth, result.score, result.pv, false);

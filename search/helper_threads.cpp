@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
 #include <new>
 
 #include "search/search.hpp"
@@ -121,33 +120,4 @@ bool Searcher::adopt_deeper_helper_line(SearchResult& result) const {
         adopted = true;
     }
     return adopted;
-}
-
-// The counters of the helpers that took part in the last search, added to
-// this searcher's; the time stays this searcher's, so that the rate is the
-// whole search's.
-void Searcher::add_helper_statistics(SearchStatistics& s) const {
-    for (std::size_t i = 0; i < helper_threads.size(); ++i) {
-        const SearchStatistics h = helpers[i]->statistics();
-        for (std::size_t k = 0; k < std::size(s.pv_hist); ++k) {
-            s.pv_hist[k] += h.pv_hist[k];
-            s.qpv_hist[k] += h.qpv_hist[k];
-        }
-        s.table_hits += h.table_hits;
-        s.table_misses += h.table_misses;
-        s.table_stores += h.table_stores;
-        s.table_overwrites += h.table_overwrites;
-        s.pawn_hits += h.pawn_hits;
-        s.pawn_misses += h.pawn_misses;
-        s.pawn_stores += h.pawn_stores;
-        s.pawn_overwrites += h.pawn_overwrites;
-        s.asp_count += h.asp_count;
-        s.null_count += h.null_count;
-        s.ext_count += h.ext_count;
-        s.rzr_count += h.rzr_count;
-        s.fut_count += h.fut_count;
-        s.xft_count += h.xft_count;
-        s.lmr_count += h.lmr_count;
-        s.total_nodes += h.total_nodes;
-    }
 }

@@ -42,7 +42,7 @@ constexpr int MATE_HISTORY_DEPTHS = 100;
 
 // pv_hist and qpv_hist count decisions at the first nine positions one by
 // one and the rest together in the last slot.
-constexpr int LAST_HIST_SLOT = int(std::extent_v<decltype(Searcher::pv_hist)>) - 1;
+constexpr int LAST_HIST_SLOT = int(std::extent_v<decltype(SearchStatistics::pv_hist)>) - 1;
 
 // The move the table holds for the position, whatever its depth and bound,
 // counted as a hit or a miss like any probe. The node probed this slot when
@@ -86,13 +86,10 @@ Searcher::Searcher(TransTable& table, std::size_t pawn_slots, int number)
 }
 
 void Searcher::clear_statistics() {
-    trans_table_counters = {};
+    counters = {};
     qnodes = nodes = 0;
     std::memset(iter_nodes, 0, sizeof iter_nodes);
     std::memset(iter_time, 0, sizeof iter_time);
-    std::memset(pv_hist, 0, sizeof pv_hist);
-    std::memset(qpv_hist, 0, sizeof qpv_hist);
-    asp_count = null_count = ext_count = rzr_count = fut_count = xft_count = lmr_count = 0;
     history.clear();
 }
 
@@ -160,7 +157,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     // The null move's child is probed soon after this node's own slot: both
     // slots load at once.
     if (null_ok && ply > 0) trans_table.prefetch(b.hash ^ to_move_key);
-    const TransTable::Probe probe = trans_table.probe(b.hash, trans_table_counters);
+    const TransTable::Probe probe = trans_table.probe(b.hash, counters.table);
     if (probe.hit && (ply > 0 || root_move_allowed(probe.entry.move))) {
         const TransEntry& entry = probe.entry;
         if (entry.depth >= depth && b.half_move_clock < TABLE_TRUST_PLIES && rt.count(b) == 0) {
@@ -204,7 +201,7 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
         assert(alpha <= beta);
         const Bound bound = v >= beta ? LOWER : v <= alpha ? UPPER : EXACT_BOUND;
         trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound,
-                          trans_table_counters);
+                          counters.table);
         if (!pv.empty()) {
             const Move best = pv.at(0);
             std::uint64_t& cell = history.counts[best.from][best.to];
@@ -256,7 +253,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
             Score(-search(passed, depth - reduction - 1, ply, null_pv, Score(-beta), Score(-beta + 1), false));
         if (aborted) return ABORT_SCORE;
         if (v >= beta) {
-            ++null_count;
+            ++counters.null_count;
             return v;
         }
     }
@@ -264,7 +261,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     // Step 7: the moves, best first, picked as the loop goes.
     MoveList list;
     generate_moves(b, list);
-    MovePicker picker(b, list, hash_move_of(trans_table, trans_table_counters, b), history);
+    MovePicker picker(b, list, hash_move_of(trans_table, counters.table, b), history);
 
     // Step 8: the move loop.
     const int mat = b.material[us] - b.material[them];
@@ -296,18 +293,18 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         int e = checked ? 1 : 0;
         if (last.capture != NULL_KIND && m.to == last.to) ++e;
         if (m.kind == PAWN && (rank_of(m.to) == SEVENTH_RANK[WHITE] || rank_of(m.to) == SEVENTH_RANK[BLACK])) ++e;
-        ext_count += std::uint64_t(e);
+        counters.ext_count += std::uint64_t(e);
 
         // Futility: a quiet move near the horizon that cannot bring the
         // material back up to alpha is not searched.
         const bool may_prune = ply > 0 && e == 0 && !checked && !gives_check;
         if (may_prune && !alpha_raised && m.capture == NULL_KIND) {
             if (depth == 1 && Score(mat + FUTILITY_MARGIN) < alpha) {
-                ++fut_count;
+                ++counters.fut_count;
                 continue;
             }
             if (depth == 2 && Score(mat + EXTENDED_FUTILITY_MARGIN) < alpha) {
-                ++xft_count;
+                ++counters.xft_count;
                 continue;
             }
         }
@@ -351,12 +348,12 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     }
 
     if (legal == 0) return checked ? Score(ply - MATE) : Score(0);
-    if (!pv.empty() && depth <= DEPTH_LIMIT) ++pv_hist[std::min(decided_at, LAST_HIST_SLOT)];
+    if (!pv.empty() && depth <= DEPTH_LIMIT) ++counters.pv_hist[std::min(decided_at, LAST_HIST_SLOT)];
     return best;
 }
 
 void Searcher::order_moves(const Board& b, MoveList& list) {
-    MovePicker picker(b, list, hash_move_of(trans_table, trans_table_counters, b), history);
+    MovePicker picker(b, list, hash_move_of(trans_table, counters.table, b), history);
     while (picker.next() != NULL_MOVE) {
     }
 }
@@ -388,6 +385,6 @@ Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score b
         if (v > alpha) alpha = v;
         if (alpha >= beta) break;
     }
-    ++qpv_hist[std::min(k, LAST_HIST_SLOT)];
+    ++counters.qpv_hist[std::min(k, LAST_HIST_SLOT)];
     return alpha;
 }

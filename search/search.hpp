@@ -128,7 +128,6 @@ class Searcher {
   public:
     // The searcher's own table, or in a helper the one it shares.
     TransTable& trans_table;
-    TransTableCounters trans_table_counters;
     RepetitionTable rt;
     SearchLimits limits;
     std::uint64_t deadline = 0;
@@ -137,9 +136,8 @@ class Searcher {
     std::uint64_t qnodes = 0, nodes = 0;
     std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
     std::uint64_t iter_time[DEPTH_LIMIT] = {};
-    std::uint64_t pv_hist[10] = {}, qpv_hist[10] = {};
-    std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
-                  lmr_count = 0;
+    // This thread's counters of the running or the last search.
+    SearchStatistics counters;
     MoveHistory history;
 
     // The best root move of the current iteration whose score is genuine; an
@@ -166,7 +164,6 @@ class Searcher {
     // What the running helpers have searched so far, as they last published
     // it.
     NodeCounts helper_nodes() const;
-    void add_helper_statistics(SearchStatistics& s) const;
     // The line of a helper that completed a deeper iteration than this
     // searcher, within the depth limit, replaces this searcher's; true if
     // one did.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +19,30 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// A parallel search's counters are its threads' added up, every count of
+// them; its time is one thread's, since the threads search side by side.
+TEST(SearchStatistics, AddsEveryCountButNotTheTime) {
+    static_assert(sizeof(SearchStatistics) % sizeof(std::uint64_t) == 0);
+    constexpr std::size_t WORDS = sizeof(SearchStatistics) / sizeof(std::uint64_t);
+    const auto words = [](const SearchStatistics& s) {
+        std::vector<std::uint64_t> w(WORDS);
+        std::memcpy(w.data(), &s, sizeof s);
+        return w;
+    };
+    SearchStatistics one, two;
+    std::vector<std::uint64_t> ones(WORDS), twos(WORDS);
+    for (std::size_t i = 0; i < WORDS; ++i) {
+        ones[i] = i + 1;
+        twos[i] = 1000 * (i + 1);
+    }
+    std::memcpy(static_cast<void*>(&one), ones.data(), sizeof one);
+    std::memcpy(static_cast<void*>(&two), twos.data(), sizeof two);
+    one += two;
+    const std::vector<std::uint64_t> sum = words(one);
+    const std::size_t time_word = offsetof(SearchStatistics, total_ms) / sizeof(std::uint64_t);
+    for (std::size_t i = 0; i < WORDS; ++i) EXPECT_EQ(sum[i], i == time_word ? i + 1 : 1001 * (i + 1)) << "word " << i;
 }
 
 // The allotment of one search, from each way of setting the clock.

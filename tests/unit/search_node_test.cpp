@@ -178,11 +178,11 @@ TEST(SearchNode, MateScoreThroughTheTable) {
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     MoveList pv;
     ASSERT_EQ(s.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
-    const std::uint64_t nodes = s.nodes, hits = s.trans_table_counters.hits;
+    const std::uint64_t nodes = s.nodes, hits = s.counters.table.hits;
     MoveList again;
     EXPECT_EQ(s.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
     EXPECT_EQ(s.nodes, nodes);
-    EXPECT_EQ(s.trans_table_counters.hits, hits + 1);
+    EXPECT_EQ(s.counters.table.hits, hits + 1);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(to_coordinate(again.at(0)), "a1a6");
     EXPECT_EQ(s.rt.size(), 0u);

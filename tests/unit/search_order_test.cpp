@@ -44,8 +44,7 @@ TEST(MoveOrder, StableAroundHashMoveAndHistory) {
     };
     for (const auto& c : cases) {
         Searcher& s = SearchFixture::fresh();
-        if (c.hash_move)
-            s.trans_table.store(b.hash, from_coordinate(b, c.hash_move), 0, 1, LOWER, s.trans_table_counters);
+        if (c.hash_move) s.trans_table.store(b.hash, from_coordinate(b, c.hash_move), 0, 1, LOWER, s.counters.table);
         for (const auto& [text, value] : c.history) {
             const Move m = from_coordinate(b, text);
             s.history.counts[m.from][m.to] = std::uint64_t(value);
@@ -72,7 +71,7 @@ TEST(MoveOrder, CapturesByExchangeAfterTheHashMove) {
     EXPECT_EQ(to_coordinate(list.at(0)), "d1d5");
     EXPECT_EQ(to_coordinate(list.at(1)), "b1b5");
 
-    s.trans_table.store(b.hash, from_coordinate(b, "e1e2"), 0, 1, UPPER, s.trans_table_counters);
+    s.trans_table.store(b.hash, from_coordinate(b, "e1e2"), 0, 1, UPPER, s.counters.table);
     list.clear();
     generate_moves(b, list);
     s.order_moves(b, list);
