@@ -51,7 +51,7 @@ void run_position(Searcher& searcher, const HashBenchPosition& position, int run
             reach[std::size_t(d)].push_back(run_ms);
         }
     }
-    const TransTableCounters& tt = searcher.counters.table;
+    const TransTableCounters& tt = searcher.tree.counters.table;
     std::printf("  %-13s tt hit %5.2f%%, overwrite %5.2f%%\n", position.name, percent(tt.hits, tt.hits + tt.misses),
                 percent(tt.overwrites, tt.stores));
     for (int d = FIRST_DEPTH_SHOWN; d <= depth; ++d)

@@ -1,11 +1,13 @@
+#include "search/driver.hpp"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
-#include "search/search.hpp"
 #include "util/platform.hpp"
 
 namespace {
@@ -17,6 +19,75 @@ constexpr int ASPIRATION_MIN = 10;
 bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
 
 }  // namespace
+
+Searcher::Searcher()
+    : own_table(std::make_unique<TransTable>()),
+      trans_table(*own_table),
+      evaluation(std::make_unique<EvalState>()),
+      tree(*this, trans_table, *evaluation) {
+    reset();
+}
+
+// A helper leaves the shared table as it is.
+Searcher::Searcher(TransTable& table, std::size_t pawn_slots, int number)
+    : trans_table(table),
+      evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
+      tree(*this, trans_table, *evaluation),
+      helper_number(number) {
+    clear_statistics();
+}
+
+void Searcher::clear_statistics() {
+    tree.clear();
+    std::memset(iter_nodes, 0, sizeof iter_nodes);
+    std::memset(iter_time, 0, sizeof iter_time);
+}
+
+void Searcher::reset() {
+    clear_statistics();
+    trans_table.clear();
+    tree.rt.clear();
+    deadline = 0;
+    tree.aborted = false;
+}
+
+// The clock is read only here, every 64 nodes, so a stop request costs the
+// search one relaxed load at the same places. The node limit counts the
+// helpers' nodes too.
+void Searcher::check_time() {
+    const std::uint64_t now = now_ms();
+    if (deadline != 0 && now >= deadline) tree.aborted = true;
+    const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
+    if (late != 0 && now >= late) tree.aborted = true;
+    if (limits.nodes != 0) {
+        const NodeCounts others = helper_nodes();
+        if (completed_nodes + tree.nodes + tree.qnodes + others.nodes + others.qnodes >= limits.nodes)
+            tree.aborted = true;
+    }
+    if (stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
+    // A helper's line of the last depth makes this searcher's own search
+    // there unneeded; the first iteration always completes.
+    if (accepted_depth > 0 && depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
+    progress_nodes.store(completed_nodes - completed_qnodes + tree.nodes, std::memory_order_relaxed);
+    progress_qnodes.store(completed_qnodes + tree.qnodes, std::memory_order_relaxed);
+}
+
+void Searcher::set_deadline_from_now(std::int64_t ms) {
+    late_deadline.store(std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + ms)),
+                        std::memory_order_relaxed);
+}
+
+Searcher::Progress Searcher::progress() const {
+    Progress p;
+    const NodeCounts others = helper_nodes();
+    p.nodes = progress_nodes.load(std::memory_order_relaxed) + progress_qnodes.load(std::memory_order_relaxed) +
+              others.nodes + others.qnodes;
+    p.depth = progress_depth.load(std::memory_order_relaxed);
+    p.root_moves_begun = tree.root_moves_begun.load(std::memory_order_relaxed);
+    const std::uint32_t packed = tree.root_move.load(std::memory_order_relaxed);
+    std::memcpy(&p.root_move, &packed, sizeof packed);
+    return p;
+}
 
 // The reply the table holds for the position after m, when the line ends at
 // m (a table hit cut it short): the move to ponder on. The probe is not
@@ -43,9 +114,9 @@ Move Searcher::expected_reply(const Board& b, Move m) {
 Move Searcher::first_legal_move(const Board& b) {
     MoveList list;
     generate_moves(b, list);
-    order_moves(b, list);
+    tree.order_moves(b, list);
     for (Move m : list) {
-        if (!root_move_allowed(m)) continue;
+        if (!limits.allows_root_move(m)) continue;
         Board copy = b;
         if (apply(copy, m)) return m;
     }
@@ -61,14 +132,14 @@ void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool
     IterationReport report;
     report.depth = depth;
     report.score = score;
-    report.nodes = nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
-    report.qnodes = qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
+    report.nodes = tree.nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
+    report.qnodes = tree.qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
     const std::uint64_t now = now_ms();
     report.elapsed_ms = now - iteration_start;
     report.pv = pv;
     report.total_nodes = completed_nodes + others.nodes + others.qnodes;
     report.total_ms = now - search_start;
-    report.seldepth = seldepth;
+    report.seldepth = tree.seldepth;
     report.hashfull = trans_table.permille_used();
     report.partial = partial;
     listener->iteration_done(report);
@@ -77,7 +148,7 @@ void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool
 // The pawn cache keeps its own counts, of every evaluation since it was
 // made.
 SearchStatistics Searcher::statistics() const {
-    SearchStatistics s = counters;
+    SearchStatistics s = tree.counters;
     s.pawns = evaluation->pawns.counters;
     return s;
 }
@@ -89,7 +160,7 @@ SearchStatistics Searcher::statistics() const {
 Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
-    aborted = false;
+    tree.aborted = false;
     completed_nodes = completed_qnodes = 0;
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
@@ -99,7 +170,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
 #ifndef NDEBUG
-    const RepetitionTable rt_before = rt;
+    const RepetitionTable rt_before = tree.rt;
 #endif
     Score prev = 0;
     bool mate_found = false;
@@ -110,47 +181,47 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
         // The last iteration's nodes are in completed_nodes by now.
-        nodes = qnodes = 0;
+        tree.nodes = tree.qnodes = 0;
         if (d > 1) {
             check_time();
-            if (aborted) break;
+            if (tree.aborted) break;
         }
         MoveList iteration_pv;
         iteration_start = now_ms();
         helper_nodes_at_iteration_start = helper_nodes();
-        root_best = NULL_MOVE;
-        root_best_score = 0;
-        seldepth = 0;
+        tree.root_best = NULL_MOVE;
+        tree.root_best_score = 0;
+        tree.seldepth = 0;
         progress_depth.store(d, std::memory_order_relaxed);
-        progress_root_moves.store(0, std::memory_order_relaxed);
+        tree.root_moves_begun.store(0, std::memory_order_relaxed);
 
         const int w = std::max(ASPIRATION_MIN, half_width);
         const Score low = Score(prev - w), high = Score(prev + w);
-        Score v = search(b, d, 0, iteration_pv, low, high, false);
+        Score v = tree.search(b, d, 0, iteration_pv, low, high, false);
         if (low < v && v < high) {
-            ++counters.asp_count;
+            ++tree.counters.asp_count;
         } else {
             iteration_pv.clear();
-            v = search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
+            v = tree.search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
         }
-        iter_nodes[d] = nodes + qnodes;
+        iter_nodes[d] = tree.nodes + tree.qnodes;
         iter_time[d] = now_ms() - iteration_start;
-        counters.total_nodes += iter_nodes[d];
-        counters.total_ms += iter_time[d];
-        completed_nodes += nodes + qnodes;
-        completed_qnodes += qnodes;
+        tree.counters.total_nodes += iter_nodes[d];
+        tree.counters.total_ms += iter_time[d];
+        completed_nodes += tree.nodes + tree.qnodes;
+        completed_qnodes += tree.qnodes;
 
-        if (aborted) {
+        if (tree.aborted) {
             if (d > 1) break;
             // The clock ran out in the first iteration: play the best root
             // move scored so far, or else the first legal one.
-            if (iteration_pv.empty() || root_best == NULL_MOVE || iteration_pv.at(0) != root_best) {
+            if (iteration_pv.empty() || tree.root_best == NULL_MOVE || iteration_pv.at(0) != tree.root_best) {
                 iteration_pv.clear();
-                const Move fallback = root_best != NULL_MOVE ? root_best : first_legal_move(b);
+                const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
                 if (fallback == NULL_MOVE) break;
                 iteration_pv.push(fallback);
             }
-            v = root_best != NULL_MOVE ? root_best_score : Score(0);
+            v = tree.root_best != NULL_MOVE ? tree.root_best_score : Score(0);
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
@@ -167,13 +238,13 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         if (iteration_pv.empty()) {
             std::cerr << to_fen(b) << '\n'
-                      << nodes << '\n'
-                      << qnodes << '\n'
+                      << tree.nodes << '\n'
+                      << tree.qnodes << '\n'
                       << d << '\n'
                       << prev << '\n'
                       << v << '\n'
                       << now_ms() << '\n'
-                      << int(aborted) << '\n'
+                      << int(tree.aborted) << '\n'
                       << deadline << '\n'
                       << int(mate_found) << '\n';
             assert(!"empty principal variation");
@@ -188,7 +259,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         const Move fallback = first_legal_move(b);
         if (fallback != NULL_MOVE) pv.push(fallback);
     }
-    assert(rt == rt_before);
+    assert(tree.rt == rt_before);
     return prev;
 }
 
@@ -196,7 +267,7 @@ SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, 
                            const SearchListener& search_listener) {
     limits = search_limits;
     listener = &search_listener;
-    rt = game_history;
+    tree.rt = game_history;
     SearchResult result;
     if (has_legal_move(b)) {
         start_helpers(b, game_history);

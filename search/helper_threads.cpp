@@ -69,14 +69,14 @@ void Searcher::start_helpers(const Board& b, const RepetitionTable& game_history
         helper_threads.reserve(helpers.size());
         for (const std::unique_ptr<Searcher>& h : helpers) {
             Searcher& helper = *h;
-            helper.rt = game_history;
+            helper.tree.rt = game_history;
             helper.limits = SearchLimits{};
             helper.limits.infinite = true;
             helper.limits.root_moves = limits.root_moves;
             helper.clear_stop();
             helper_threads.emplace_back([this, &helper, b, last_depth] {
                 helper.helper_score = helper.iterate(b, last_depth, helper.helper_line);
-                if (!helper.aborted && helper.accepted_depth >= last_depth)
+                if (!helper.tree.aborted && helper.accepted_depth >= last_depth)
                     depth_reached_by_helper.store(true, std::memory_order_relaxed);
             });
         }

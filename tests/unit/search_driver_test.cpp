@@ -102,7 +102,7 @@ TEST(SearchDriver, DeadlineAndDepthLimit) {
     EXPECT_EQ(s.iter_nodes[5], 0u);
     EXPECT_EQ(result.depth, 4);
     EXPECT_FALSE(result.stopped);
-    EXPECT_FALSE(s.aborted);
+    EXPECT_FALSE(s.tree.aborted);
 }
 
 // One generous look at the wall clock: a second's limit takes about a

@@ -92,10 +92,10 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
         const Board b = fen(c.fen);
         Eval eval(b, s.eval_state());
         const int stand_pat = eval.white_terms() * (b.to_move == WHITE ? 1 : -1);
-        const int v = s.quiesce(b, -1, 0, -30000, 30000);
+        const int v = s.tree.quiesce(b, -1, 0, -30000, 30000);
         EXPECT_NEAR(v, stand_pat, 2) << c.name;
-        EXPECT_EQ(s.qnodes, 1u) << c.name;
-        EXPECT_EQ(s.quiesce(b, -1, 0, std::int16_t(stand_pat + 50), 30000), stand_pat + 50) << c.name;
+        EXPECT_EQ(s.tree.qnodes, 1u) << c.name;
+        EXPECT_EQ(s.tree.quiesce(b, -1, 0, std::int16_t(stand_pat + 50), 30000), stand_pat + 50) << c.name;
     }
 }
 
@@ -103,9 +103,9 @@ TEST(Quiesce, WinsAnUndefendedPiece) {
     Searcher& s = SearchFixture::fresh();
     const Board b = fen("4k3/8/8/4n3/8/8/8/4RK2 w - - 0 1");
     Eval eval(b, s.eval_state());
-    const int v = s.quiesce(b, -1, 0, -30000, 30000);
+    const int v = s.tree.quiesce(b, -1, 0, -30000, 30000);
     EXPECT_GT(v, eval.white_terms() + 250);
-    EXPECT_GT(s.qnodes, 1u);
+    EXPECT_GT(s.tree.qnodes, 1u);
 }
 
 }  // namespace

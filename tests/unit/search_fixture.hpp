@@ -48,7 +48,7 @@ inline SearchResult search_for(Searcher& s, const Board& b, int depth, std::int6
     limits.depth = depth;
     limits.infinite = time_ms == NO_DEADLINE;
     limits.time_ms = time_ms;
-    const RepetitionTable history = s.rt;
+    const RepetitionTable history = s.tree.rt;
     return s.run(b, history, limits, listener);
 }
 

@@ -114,15 +114,15 @@ TEST(SearchNode, TerminalAndDrawnNodes) {
     for (const auto& c : cases) {
         Searcher& s = SearchFixture::fresh();
         MoveList pv;
-        EXPECT_EQ(s.search(fen(c.fen), 2, c.ply, pv, -30000, 30000, true), c.expected) << c.name;
-        EXPECT_EQ(s.rt.size(), 0u) << c.name;
+        EXPECT_EQ(s.tree.search(fen(c.fen), 2, c.ply, pv, -30000, 30000, true), c.expected) << c.name;
+        EXPECT_EQ(s.tree.rt.size(), 0u) << c.name;
     }
 }
 
 TEST(SearchNode, NinetyNinthPlyIsNoDraw) {
     Searcher& s = SearchFixture::fresh();
     MoveList pv;
-    EXPECT_GT(s.search(fen("4k3/8/8/8/8/8/4P3/QQ2K3 w - - 99 80"), 2, 1, pv, -30000, 30000, true), 1000);
+    EXPECT_GT(s.tree.search(fen("4k3/8/8/8/8/8/4P3/QQ2K3 w - - 99 80"), 2, 1, pv, -30000, 30000, true), 1000);
 }
 
 // A position twice on the game record is a draw the first time the search
@@ -131,15 +131,15 @@ TEST(SearchNode, ThreefoldRepetitionScoresZero) {
     const Board b = fen("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
     for (int recorded : {1, 2}) {
         Searcher& s = SearchFixture::fresh();
-        for (int i = 0; i < recorded; ++i) s.rt.record_position(b);
+        for (int i = 0; i < recorded; ++i) s.tree.rt.record_position(b);
         MoveList pv;
-        const int v = s.search(b, 2, 1, pv, -30000, 30000, true);
+        const int v = s.tree.search(b, 2, 1, pv, -30000, 30000, true);
         if (recorded == 2) {
             EXPECT_EQ(v, 0);
         } else {
             EXPECT_GT(v, 1000);
         }
-        EXPECT_EQ(s.rt.count(b), recorded);
+        EXPECT_EQ(s.tree.rt.count(b), recorded);
     }
 }
 
@@ -150,8 +150,8 @@ TEST(SearchNode, LosingSideTakesTheRepetition) {
     const Board b = fen("6k1/5pp1/8/2q5/1r6/r7/5PPP/3Q2K1 w - - 0 1");
     Board repeated = b;
     ASSERT_TRUE(apply(repeated, from_coordinate(b, "d1d8")));
-    s.rt.record_position(repeated);
-    s.rt.record_position(repeated);
+    s.tree.rt.record_position(repeated);
+    s.tree.rt.record_position(repeated);
     MoveList pv;
     const int v = s.iterate(b, 4, pv);
     EXPECT_EQ(to_coordinate(pv.at(0)), "d1d8");
@@ -177,15 +177,15 @@ TEST(SearchNode, MateScoreThroughTheTable) {
     Searcher& s = SearchFixture::fresh();
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     MoveList pv;
-    ASSERT_EQ(s.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
-    const std::uint64_t nodes = s.nodes, hits = s.counters.table.hits;
+    ASSERT_EQ(s.tree.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
+    const std::uint64_t nodes = s.tree.nodes, hits = s.tree.counters.table.hits;
     MoveList again;
-    EXPECT_EQ(s.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
-    EXPECT_EQ(s.nodes, nodes);
-    EXPECT_EQ(s.counters.table.hits, hits + 1);
+    EXPECT_EQ(s.tree.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
+    EXPECT_EQ(s.tree.nodes, nodes);
+    EXPECT_EQ(s.tree.counters.table.hits, hits + 1);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(to_coordinate(again.at(0)), "a1a6");
-    EXPECT_EQ(s.rt.size(), 0u);
+    EXPECT_EQ(s.tree.rt.size(), 0u);
 }
 
 TEST(SearchNode, HistoryIncrementIsCapped) {
@@ -205,19 +205,19 @@ TEST(SearchNode, SearchLeavesTheGameAlone) {
     Searcher& s = SearchFixture::fresh();
     for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}) {
         ASSERT_TRUE(apply(b, from_coordinate(b, text)));
-        s.rt.record_position(b);
+        s.tree.rt.record_position(b);
     }
     for (int fixed_time : {1 << 20, 30}) {
         const std::string fen_before = to_fen(b);
         const std::uint64_t hash_before = b.hash;
-        const RepetitionTable rt_before = s.rt;
+        const RepetitionTable rt_before = s.tree.rt;
         const Move m = fixed_time == 30 ? search_for(s, b, MAX_SEARCH_DEPTH, 30).best : search_for(s, b, 6).best;
         EXPECT_TRUE(is_legal(b, m)) << fixed_time;
         EXPECT_EQ(to_fen(b), fen_before);
         EXPECT_EQ(b.hash, hash_before);
         EXPECT_EQ(b.compute_hash(), hash_before);
-        EXPECT_TRUE(s.rt == rt_before);
-        EXPECT_EQ(s.rt.size(), 5u);
+        EXPECT_TRUE(s.tree.rt == rt_before);
+        EXPECT_EQ(s.tree.rt.size(), 5u);
     }
 }
 

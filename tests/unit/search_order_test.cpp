@@ -44,17 +44,18 @@ TEST(MoveOrder, StableAroundHashMoveAndHistory) {
     };
     for (const auto& c : cases) {
         Searcher& s = SearchFixture::fresh();
-        if (c.hash_move) s.trans_table.store(b.hash, from_coordinate(b, c.hash_move), 0, 1, LOWER, s.counters.table);
+        if (c.hash_move)
+            s.trans_table.store(b.hash, from_coordinate(b, c.hash_move), 0, 1, LOWER, s.tree.counters.table);
         for (const auto& [text, value] : c.history) {
             const Move m = from_coordinate(b, text);
-            s.history.counts[m.from][m.to] = std::uint64_t(value);
-            s.history.counts_max = std::max(s.history.counts_max, std::uint64_t(value));
+            s.tree.history.counts[m.from][m.to] = std::uint64_t(value);
+            s.tree.history.counts_max = std::max(s.tree.history.counts_max, std::uint64_t(value));
         }
         std::vector<std::string> expected = c.first;
         for (const std::string& text : in_generation_order)
             if (std::find(c.first.begin(), c.first.end(), text) == c.first.end()) expected.push_back(text);
         MoveList list = generated;
-        s.order_moves(b, list);
+        s.tree.order_moves(b, list);
         EXPECT_EQ(texts(list), expected) << c.name;
     }
 }
@@ -67,14 +68,14 @@ TEST(MoveOrder, CapturesByExchangeAfterTheHashMove) {
     Searcher& s = SearchFixture::fresh();
     MoveList list;
     generate_moves(b, list);
-    s.order_moves(b, list);
+    s.tree.order_moves(b, list);
     EXPECT_EQ(to_coordinate(list.at(0)), "d1d5");
     EXPECT_EQ(to_coordinate(list.at(1)), "b1b5");
 
-    s.trans_table.store(b.hash, from_coordinate(b, "e1e2"), 0, 1, UPPER, s.counters.table);
+    s.trans_table.store(b.hash, from_coordinate(b, "e1e2"), 0, 1, UPPER, s.tree.counters.table);
     list.clear();
     generate_moves(b, list);
-    s.order_moves(b, list);
+    s.tree.order_moves(b, list);
     EXPECT_EQ(texts(list).at(0), "e1e2");
     EXPECT_EQ(texts(list).at(1), "d1d5");
     EXPECT_EQ(texts(list).at(2), "b1b5");

@@ -1,4 +1,4 @@
-#include "search/search.hpp"
+#include "search/node_search.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include "board/apply.hpp"
 #include "eval/eval.hpp"
 #include "movegen/genmoves.hpp"
+#include "search/driver.hpp"
 #include "search/move_picker.hpp"
-#include "util/platform.hpp"
 
 namespace {
 
@@ -74,80 +74,20 @@ void append_line(MoveList& pv, Move m, const MoveList& rest) {
 
 }  // namespace
 
-Searcher::Searcher()
-    : own_table(std::make_unique<TransTable>()), trans_table(*own_table), evaluation(std::make_unique<EvalState>()) {
-    reset();
-}
+NodeSearch::NodeSearch(Searcher& searcher, TransTable& table, EvalState& state)
+    : trans_table(table), owner(searcher), evaluation(state) {}
 
-// A helper leaves the shared table as it is.
-Searcher::Searcher(TransTable& table, std::size_t pawn_slots, int number)
-    : trans_table(table), evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}), helper_number(number) {
-    clear_statistics();
-}
-
-void Searcher::clear_statistics() {
+void NodeSearch::clear() {
     counters = {};
-    qnodes = nodes = 0;
-    std::memset(iter_nodes, 0, sizeof iter_nodes);
-    std::memset(iter_time, 0, sizeof iter_time);
+    nodes = qnodes = 0;
     history.clear();
 }
 
-void Searcher::reset() {
-    clear_statistics();
-    trans_table.clear();
-    rt.clear();
-    deadline = 0;
-    aborted = false;
-}
-
-// The clock is read only here, every 64 nodes, so a stop request costs the
-// search one relaxed load at the same places. The node limit counts the
-// helpers' nodes too.
-void Searcher::check_time() {
-    const std::uint64_t now = now_ms();
-    if (deadline != 0 && now >= deadline) aborted = true;
-    const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
-    if (late != 0 && now >= late) aborted = true;
-    if (limits.nodes != 0) {
-        const NodeCounts others = helper_nodes();
-        if (completed_nodes + nodes + qnodes + others.nodes + others.qnodes >= limits.nodes) aborted = true;
-    }
-    if (stop_requested.load(std::memory_order_relaxed)) aborted = true;
-    // A helper's line of the last depth makes this searcher's own search
-    // there unneeded; the first iteration always completes.
-    if (accepted_depth > 0 && depth_reached_by_helper.load(std::memory_order_relaxed)) aborted = true;
-    progress_nodes.store(completed_nodes - completed_qnodes + nodes, std::memory_order_relaxed);
-    progress_qnodes.store(completed_qnodes + qnodes, std::memory_order_relaxed);
-}
-
-void Searcher::set_deadline_from_now(std::int64_t ms) {
-    late_deadline.store(std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + ms)),
-                        std::memory_order_relaxed);
-}
-
-bool Searcher::root_move_allowed(Move m) const {
-    if (limits.root_moves.empty()) return true;
-    for (Move allowed : limits.root_moves)
-        if (allowed == m) return true;
-    return false;
-}
-
-Searcher::Progress Searcher::progress() const {
-    Progress p;
-    const NodeCounts others = helper_nodes();
-    p.nodes = progress_nodes.load(std::memory_order_relaxed) + progress_qnodes.load(std::memory_order_relaxed) +
-              others.nodes + others.qnodes;
-    p.depth = progress_depth.load(std::memory_order_relaxed);
-    p.root_moves_begun = progress_root_moves.load(std::memory_order_relaxed);
-    const std::uint32_t packed = progress_root_move.load(std::memory_order_relaxed);
-    std::memcpy(&p.root_move, &packed, sizeof packed);
-    return p;
-}
+bool NodeSearch::root_move_allowed(Move m) const { return owner.limits.allows_root_move(m); }
 
 // Step 1 to 9 of one node around the node body.
-Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
-                       bool checked) {
+Score NodeSearch::search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                         bool checked) {
     assert(pv.empty());
     const Score caller_alpha = alpha, caller_beta = beta;
 
@@ -220,8 +160,8 @@ Score Searcher::search(const Board& b, int depth, int ply, MoveList& pv, Score a
     return v;
 }
 
-Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
-                            bool checked) {
+Score NodeSearch::search_node(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
+                              bool checked) {
     const Color us = b.side_to_move();
     const Color them = other(us);
 
@@ -230,7 +170,7 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     if (alpha >= beta) return alpha;
     ++nodes;
     seldepth = std::max(seldepth, ply);
-    if (((nodes + qnodes) & (NODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
+    if (((nodes + qnodes) & (NODES_PER_CLOCK_CHECK - 1)) == 0) owner.check_time();
     if (aborted) return ABORT_SCORE;
     // The root is searched whatever its history: an interface may ask for a
     // move in a position the rules already call drawn.
@@ -285,8 +225,8 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
         if (ply == 0) {
             std::uint32_t packed;
             std::memcpy(&packed, &m, sizeof packed);
-            progress_root_move.store(packed, std::memory_order_relaxed);
-            progress_root_moves.store(legal, std::memory_order_relaxed);
+            root_move.store(packed, std::memory_order_relaxed);
+            root_moves_begun.store(legal, std::memory_order_relaxed);
         }
 
         // Extensions: evasions, recaptures, pawns reaching the seventh.
@@ -352,20 +292,20 @@ Score Searcher::search_node(const Board& b, int depth, int ply, MoveList& pv, Sc
     return best;
 }
 
-void Searcher::order_moves(const Board& b, MoveList& list) {
+void NodeSearch::order_moves(const Board& b, MoveList& list) {
     MovePicker picker(b, list, hash_move_of(trans_table, counters.table, b), history);
     while (picker.next() != NULL_MOVE) {
     }
 }
 
-Score Searcher::quiesce(const Board& b, int depth, int ply, Score alpha, Score beta) {
-    if (((nodes + qnodes) & (QNODES_PER_CLOCK_CHECK - 1)) == 0) check_time();
+Score NodeSearch::quiesce(const Board& b, int depth, int ply, Score alpha, Score beta) {
+    if (((nodes + qnodes) & (QNODES_PER_CLOCK_CHECK - 1)) == 0) owner.check_time();
     if (aborted) return ABORT_SCORE;
     ++qnodes;
     seldepth = std::max(seldepth, ply);
 
     // Stand pat: the side to move need not capture.
-    Eval eval(b, *evaluation);
+    Eval eval(b, evaluation);
     const Score stand_pat = Score(eval.score());
     if (stand_pat > alpha) alpha = stand_pat;
     if (alpha >= beta) return alpha;
