@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
+#include "util/invariant.hpp"
 #include "util/platform.hpp"
 
 namespace {
@@ -153,6 +154,25 @@ SearchStatistics Searcher::statistics() const {
     return s;
 }
 
+// What an iteration that broke an invariant had reached, a value a line: the
+// position, its nodes of both kinds, the depth, the previous and this score,
+// the clock, whether the search was stopped, the deadline and whether a mate
+// had been seen.
+std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const {
+    std::string text = to_fen(b) + '\n';
+    const auto line = [&text](auto value) { text += std::to_string(value) + '\n'; };
+    line(tree.nodes);
+    line(tree.qnodes);
+    line(depth);
+    line(prev);
+    line(v);
+    line(now_ms());
+    line(int(tree.aborted));
+    line(deadline);
+    line(int(mate_found));
+    return text;
+}
+
 // Iterative deepening with aspiration windows. Each iteration searches a
 // window around the previous score that narrows from 90 to 10; a result on
 // or beyond its edges is searched again with the open window. Once a mate
@@ -236,20 +256,8 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             mate_found = true;
             mate_magnitude = std::max(mate_magnitude, magnitude);
         }
-        if (iteration_pv.empty()) {
-            std::cerr << to_fen(b) << '\n'
-                      << tree.nodes << '\n'
-                      << tree.qnodes << '\n'
-                      << d << '\n'
-                      << prev << '\n'
-                      << v << '\n'
-                      << now_ms() << '\n'
-                      << int(tree.aborted) << '\n'
-                      << deadline << '\n'
-                      << int(mate_found) << '\n';
-            assert(!"empty principal variation");
-            break;
-        }
+        ASSERT_WITH_STATE(!iteration_pv.empty(), iteration_state(b, d, prev, v, mate_found));
+        if (iteration_pv.empty()) break;
         pv = iteration_pv;
         accepted_depth = d;
         report_iteration(d, v, pv, false);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -142,6 +143,7 @@ class Searcher {
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();
     void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
+    std::string iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const;
     SearchStatistics statistics() const;
 
     std::unique_ptr<EvalState> evaluation;
