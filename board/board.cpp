@@ -20,7 +20,7 @@ char to_char(Kind k) {
         case NULL_KIND:
             return '?';
     }
-    assert(!"to_char of a kind out of range");
+    assert(false && "to_char of a kind out of range");
     return '?';
 }
 
@@ -41,7 +41,7 @@ std::ostream& operator<<(std::ostream& out, Kind k) {
         case NULL_KIND:
             return out << "NULL_KIND";
     }
-    assert(!"printing a kind out of range");
+    assert(false && "printing a kind out of range");
     return out;
 }
 

@@ -60,7 +60,7 @@ struct Board {
         if (!(occupied & bit)) return NULL_KIND;
         for (int k = PAWN; k <= KING; ++k)
             if (by_kind[k] & bit) return Kind(k);
-        assert(!"occupied square holds no kind");
+        assert(false && "occupied square holds no kind");
         return NULL_KIND;
     }
 
@@ -105,24 +105,12 @@ struct Board {
 
     bool has_castle_right(int index) const { return castle_flags & castle_right_bit(index); }
 
+    // Whatever stands on the square leaves it; an empty square stays so.
     void clear_square(int square) {
-        const Bitboard bit = masks_0[square];
-        if (!(occupied & bit)) return;
+        if (!(occupied & masks_0[square])) return;
         const Color c = color_on(square);
-        const Kind k = kind_on(square);
-        assert(k != NULL_KIND);
         assert(c == BLACK || c == WHITE);
-        by_color[c] &= ~bit;
-        by_kind[k] &= ~bit;
-        const std::uint64_t key = piece_key(c, k, square);
-        hash ^= key;
-        if (k == PAWN) pawn_hash ^= key;
-        material[c] = std::int16_t(material[c] - kind_value[k]);
-        pst_sum[c] = std::int16_t(pst_sum[c] - piece_square_value(k, c, square));
-        occupied &= ~bit;
-        occupied_45 &= ~masks_45[square];
-        occupied_90 &= ~masks_90[square];
-        occupied_135 &= ~masks_135[square];
+        remove_piece(kind_on(square), c, square);
     }
 
     // A piece the caller knows to stand on the square leaves it: clear_square

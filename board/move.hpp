@@ -44,9 +44,12 @@ struct Move {
     bool is_capture() const { return capture != NULL_KIND; }
 
   private:
+    // A square, 0 to 63, fills its six bits.
+    static constexpr unsigned SQUARE_MASK = 63;
+
     constexpr Move(int from_square, int to_square, Color c, Kind k, Kind captured, Kind promoted, bool is_en_passant)
-        : from(unsigned(from_square)),
-          to(unsigned(to_square)),
+        : from(unsigned(from_square) & SQUARE_MASK),
+          to(unsigned(to_square) & SQUARE_MASK),
           color(c),
           kind(k),
           capture(captured),

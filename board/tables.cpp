@@ -1,9 +1,7 @@
 #include "board/tables.hpp"
 
 #include <algorithm>
-#include <boost/random/mersenne_twister.hpp>
-#include <boost/random/uniform_int_distribution.hpp>
-#include <limits>
+#include <random>
 
 #include "board/board.hpp"
 
@@ -47,11 +45,13 @@ namespace {
 
 // The hash keys' generator: the 32-bit Mersenne Twister, created with its
 // default seed and re-seeded from the clock once at start-up.
-boost::random::mt19937 key_generator;
+std::mt19937 key_generator;
 
+// A key is two consecutive 32-bit outputs, the first the low half.
 std::uint64_t random_key() {
-    boost::random::uniform_int_distribution<std::uint64_t> full_range(0, std::numeric_limits<std::uint64_t>::max());
-    return full_range(key_generator);
+    const std::uint64_t low = key_generator();
+    const std::uint64_t high = key_generator();
+    return low | high << 32;
 }
 
 bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }

@@ -1,8 +1,7 @@
 # Shared part of the mingw-w64 toolchains: set TARVOLD_MINGW_TRIPLET first.
 #
-# The cross compiler searches only its own target folder. Boost's headers are
-# target-neutral, so the build gets a folder holding nothing but a link to
-# them: the Linux system headers beside them stay out of the Windows build.
+# The cross compiler searches only its own target folder: the Linux system
+# headers and libraries stay out of the Windows build.
 
 set(CMAKE_SYSTEM_NAME Windows)
 
@@ -24,20 +23,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(TARVOLD_BOOST_HEADERS /usr/include/boost CACHE PATH "The folder of Boost's headers (the one named boost)")
-if(NOT EXISTS ${TARVOLD_BOOST_HEADERS}/version.hpp)
-  message(FATAL_ERROR "No Boost headers in ${TARVOLD_BOOST_HEADERS} (install libboost-dev or set TARVOLD_BOOST_HEADERS)")
-endif()
-set(_tarvold_boost_only ${CMAKE_BINARY_DIR}/boost-headers)
-set(_tarvold_boost_link "")
-if(IS_SYMLINK ${_tarvold_boost_only}/boost)
-  file(READ_SYMLINK ${_tarvold_boost_only}/boost _tarvold_boost_link)
-endif()
-if(NOT _tarvold_boost_link STREQUAL TARVOLD_BOOST_HEADERS)
-  file(REMOVE ${_tarvold_boost_only}/boost)
-  file(MAKE_DIRECTORY ${_tarvold_boost_only})
-  file(CREATE_LINK ${TARVOLD_BOOST_HEADERS} ${_tarvold_boost_only}/boost SYMBOLIC)
-endif()
-set(Boost_NO_BOOST_CMAKE ON)
-set(Boost_INCLUDE_DIR ${_tarvold_boost_only} CACHE PATH "Boost's headers alone" FORCE)

@@ -59,7 +59,9 @@ class PawnTable {
 
     static_assert(sizeof(SlotPair) == 32);
 
-    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[key & (slots - 1)].by_color[c]; }
+    // The slot count is a power of two that fits a size_t: the key's low bits
+    // choose the pair.
+    PawnEntry& slot_of(Color c, std::uint64_t key) { return entries[std::size_t(key) & (slots - 1)].by_color[c]; }
 
     std::size_t slots;
     std::unique_ptr<SlotPair[], TableMemoryDeleter> entries;

@@ -6,15 +6,15 @@
 // Commands that block, run searches of their own or touch files are left
 // out. After every command the board is sound; a refused
 // command ("Illegal move: ", "Error (", a TextError) leaves the session as
-// it was; a command that is no move or set-up leaves the board alone; a move
-// changes the board as that move does; a take-back returns to the board and
-// repetition counts the game had that many moves before, and is refused only
-// when the game has fewer moves since its start or the interface's last
-// position was refused.
+// it was; a command that is no move or set-up leaves the board alone; a
+// move (MOVE, USERMOVE, APPLY, or a move typed alone at the console)
+// changes the board as that move does; a take-back returns to the board
+// and repetition counts the game had that many moves before, and is
+// refused only when the game has fewer moves since its start or the
+// interface's last position was refused.
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +25,13 @@
 #include "fuzz/fuzz_checks.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
+#include "session/event_queue.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
 #include "util/text_error.hpp"
 
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 4095;  // the session loop's longest line
 constexpr long MAX_PERFT_DEPTH = 2;
 constexpr long MAX_MEMORY_MB = 16;  // larger tables only cost time to allocate
 
@@ -139,7 +139,9 @@ std::size_t plies_taken_back(const std::string& name) { return name == "UNDO" ? 
 bool fuzz_line(std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (!tokens.empty() && is_excluded(tokens)) return true;
-    const std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    std::string name = tokens.empty() ? "" : to_upper(tokens[0]);
+    // A word no command has may be a move typed alone at the console.
+    if (!tokens.empty() && !find_command(tokens[0])) name = "MOVE";
 
     const Snapshot before = snapshot();
     clear_output();
@@ -201,13 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)captured;
     fresh_session();
     before_moves.clear();
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty()) {
-        const std::size_t end = std::min({input.find('\n'), LINE_LIMIT, input.size()});
-        std::string_view line = input.substr(0, end);
-        input.remove_prefix(end < input.size() && input[end] == '\n' ? end + 1 : end);
-        line = line.substr(0, line.find('\0'));  // the loop reads a C string
-        if (!fuzz_line(line)) break;
+    LineSplitter splitter;
+    std::vector<InputEvent> lines;
+    splitter.feed(std::string_view(reinterpret_cast<const char*>(data), size), lines);
+    splitter.finish(lines);
+    for (const InputEvent& line : lines) {
+        if (line.too_long) continue;  // refused whole: no command runs
+        if (line.ended || !fuzz_line(line.line)) break;
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // The move readers on arbitrary text against a set of positions: the first
 // byte picks the position, the rest is the move text. Coordinate text goes
-// through from_coordinate and the generated-move match the session uses;
+// through move_from_coordinate, the reader of the session and the UCI face;
 // SAN text through from_san. Whatever they accept is a generated move that
-// plays soundly; whatever they refuse is a TextError or no match.
+// plays soundly, and a coordinate text carries a promotion letter exactly
+// when its move promotes; whatever they refuse is a TextError or no match.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,17 +28,11 @@ bool is_generated(const Board& b, Move m) {
 }
 
 void check_coordinate(const Board& b, std::string_view text) {
-    if (text.size() < 4) return;
-    Move typed;
-    try {
-        typed = from_coordinate(b, text);
-    } catch (const TextError&) {
-        return;
-    }
     for (bool legal_only : {false, true}) {
-        const auto found = find_generated_move(b, typed, legal_only);
+        const auto found = move_from_coordinate(b, text, legal_only);
         if (!found) continue;
         FUZZ_CHECK(is_generated(b, *found));
+        FUZZ_CHECK((text.size() == 5) == (found->promote != NULL_KIND));
         Board after = b;
         const bool legal = apply(after, *found);
         FUZZ_CHECK(legal || !legal_only);

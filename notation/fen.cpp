@@ -3,6 +3,7 @@
 #include <cctype>
 #include <limits>
 
+#include "board/attacks.hpp"
 #include "util/text_error.hpp"
 
 Kind to_kind(char c) {
@@ -125,6 +126,14 @@ Board board_from_fen(const Tokens& fields, bool epd_fields_only) {
             if (!castling_fits(b, i)) b.set_castle_right(i, false);
     }
     check_playable(b);
+    return b;
+}
+
+// The last move would have left the mover's own king attacked, and the
+// side to move could take it.
+Board game_position_from_fen(const Tokens& fields) {
+    const Board b = board_from_fen(fields, false);
+    if (in_check(b, other(b.side_to_move()))) throw TextError("FEN position: the side not to move is in check");
     return b;
 }
 

@@ -19,6 +19,12 @@ Kind to_kind(char c);
 Board board_from_fen(const Tokens& fields, bool epd_fields_only);
 Board board_from_fen_text(std::string_view text, bool epd_fields_only);
 
+// The position a game is to be played from (SETBOARD, UCI's position): the
+// FEN read as board_from_fen reads it, and refused with a TextError when no
+// game can reach it, since the side not to move stands in check (two kings
+// side by side among such positions).
+Board game_position_from_fen(const Tokens& fields);
+
 Board start_position();
 
 std::string to_fen(const Board& b);

@@ -45,9 +45,18 @@ bool is_coordinate_text(std::string_view text) {
     return text.size() == 4 || std::string_view("qrbnQRBN").find(text[4]) != std::string_view::npos;
 }
 
-std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text) {
+// from_coordinate drops a letter after the move of a piece other than a
+// pawn, and a pawn's letter must match a generated promotion, so only the
+// first case needs a test of its own.
+std::optional<Move> move_from_coordinate(const Board& b, std::string_view text, bool legal_only) {
     if (!is_coordinate_text(text)) return std::nullopt;
-    return find_generated_move(b, from_coordinate(b, text), true);
+    const Move typed = from_coordinate(b, text);
+    if (text.size() > 4 && typed.kind != PAWN) return std::nullopt;
+    return find_generated_move(b, typed, legal_only);
+}
+
+std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text) {
+    return move_from_coordinate(b, text, true);
 }
 
 std::string to_san(const Board& b, Move m) {
@@ -105,19 +114,27 @@ struct Cursor {
     bool at_rank() const { return peek() >= '1' && peek() <= '8'; }
 };
 
+// What a SAN text names: the move, if the text names a legal one, and where
+// the reading stopped. Of several legal moves that fit, the first in
+// generation order is taken, and how many fit is counted. A piece or
+// promotion letter that names no kind throws to_kind's TextError.
+struct SanReading {
+    std::optional<Move> move;
+    int fits = 0;
+    std::size_t end = 0;
+};
+
 // Castling is read only where it is legal, so a bad record cannot move a king
 // onto an occupied square.
-Move castling_from_san(const Board& b, std::string_view text, bool kingside) {
+SanReading castling_from_san(const Board& b, bool kingside, std::size_t end) {
     const auto found = find_generated_move(b, Move::castle(b.side_to_move(), kingside), true);
-    if (!found || found->kind != KING) san_failure(b, text);
-    return *found;
+    if (!found || found->kind != KING) return {};
+    return {found, 1, end};
 }
 
-}  // namespace
-
-Move from_san(const Board& b, std::string_view text) {
-    if (text.substr(0, 5) == "O-O-O") return castling_from_san(b, text, false);
-    if (text.substr(0, 3) == "O-O") return castling_from_san(b, text, true);
+SanReading read_san(const Board& b, std::string_view text) {
+    if (text.substr(0, 5) == "O-O-O") return castling_from_san(b, false, 5);
+    if (text.substr(0, 3) == "O-O") return castling_from_san(b, true, 3);
 
     Cursor cursor{text};
     Kind kind = PAWN;
@@ -140,16 +157,19 @@ Move from_san(const Board& b, std::string_view text) {
     }
     Kind promote = NULL_KIND;
     if (cursor.take('=')) {
-        if (cursor.peek() == '\0') san_failure(b, text);
+        if (cursor.peek() == '\0') return {};
         promote = to_kind(cursor.peek());
         ++cursor.at;
     }
-    if (file < 0 || rank < 0) san_failure(b, text);
+    if (file < 0 || rank < 0) return {};
     const int target = make_square(file, rank);
 
-    // The first legal move in generation order that fits the text. The
-    // promotion must fit as well: a pawn reaching the last rank must say what
-    // it becomes, and no other move may carry a promotion.
+    // The legal moves that fit the text. The promotion must fit as well: a
+    // pawn reaching the last rank must say what it becomes, and no other move
+    // may carry a promotion. A capture the text announces must be one: the
+    // first move that fits decides, as game records are read.
+    SanReading reading;
+    reading.end = cursor.at;
     MoveList list;
     generate_moves(b, list);
     for (Move candidate : list) {
@@ -158,10 +178,33 @@ Move from_san(const Board& b, std::string_view text) {
         if (from_rank >= 0 && rank_of(candidate.from) != from_rank) continue;
         Board copy = b;
         if (!apply(copy, candidate)) continue;
-        if (capture && !candidate.is_capture()) san_failure(b, text);
-        return candidate;
+        if (capture && !candidate.is_capture()) {
+            if (!reading.move) return {};
+            continue;
+        }
+        if (!reading.move) reading.move = candidate;
+        ++reading.fits;
     }
-    san_failure(b, text);
+    return reading;
+}
+
+}  // namespace
+
+Move from_san(const Board& b, std::string_view text) {
+    const SanReading reading = read_san(b, text);
+    if (!reading.move) san_failure(b, text);
+    return *reading.move;
+}
+
+std::optional<Move> typed_san_move(const Board& b, std::string_view text) {
+    try {
+        const SanReading reading = read_san(b, text);
+        if (!reading.move || reading.fits > 1) return std::nullopt;
+        if (text.substr(reading.end).find_first_not_of("+#!?") != std::string_view::npos) return std::nullopt;
+        return reading.move;
+    } catch (const TextError&) {
+        return std::nullopt;
+    }
 }
 
 std::string to_display(const Board& b) {

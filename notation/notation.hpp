@@ -23,9 +23,15 @@ std::optional<Move> find_generated_move(const Board& b, Move m, bool legal_only)
 // promotion, q, r, b or n in either case.
 bool is_coordinate_text(std::string_view text);
 
-// The legal move of b that a coordinate text names (e2e4, e1g1, e7e8q, the
-// promotion letter in either case), or nothing when the text is not a
-// coordinate move or names no legal move. Never throws.
+// The generated move of b that a coordinate text names: two squares and,
+// exactly when the move promotes, the new piece's letter (e2e4, e1g1, e7e8q,
+// the letter in either case). Nothing when the text is not a coordinate
+// move or names no such move: a promotion letter on a move that does not
+// promote (g1f3q) makes it none. With legal_only the move must also leave
+// the mover's king safe. Never throws.
+std::optional<Move> move_from_coordinate(const Board& b, std::string_view text, bool legal_only);
+
+// move_from_coordinate of the legal moves only.
 std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view text);
 
 // Standard algebraic notation of m in position b: Nf3, exd5, e8=Q+, O-O.
@@ -33,9 +39,17 @@ std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view 
 // " <illegal>" rather than refused.
 std::string to_san(const Board& b, Move m);
 
-// Reads a SAN move of position b. Throws TextError when the text names no
-// legal move (after reporting the text and the board on standard error).
+// Reads a SAN move of position b, as game records write them: what follows
+// the move (marks, glyphs) is not read, and of several moves that fit the
+// first in generation order is taken. Throws TextError when the text names
+// no legal move (after reporting the text and the board on standard error).
 Move from_san(const Board& b, std::string_view text);
+
+// A SAN move as a person types it: the whole text is the move, with at most
+// check, mate and annotation marks after it (Nf3, exd5, e8=Q+, O-O, Qh4#!),
+// and it names one legal move of b; anything else is nothing. Never throws
+// and prints nothing.
+std::optional<Move> typed_san_move(const Board& b, std::string_view text);
 
 // The board as text: a state line (side, rights, en passant, clocks) and
 // eight lines of pieces, rank 8 first, with no line end after the last.

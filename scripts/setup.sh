@@ -10,7 +10,6 @@ PACKAGES=(
     g++
     cmake
     make
-    libboost-dev
 )
 
 bash "$(dirname "$0")/install_packages.sh" "${PACKAGES[@]}"

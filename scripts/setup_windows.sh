@@ -9,7 +9,6 @@ PACKAGES=(
     cmake
     make
     python3
-    libboost-dev
     g++-mingw-w64-x86-64
     g++-mingw-w64-i686
     wine

@@ -16,7 +16,7 @@ valid games.
 
 The long game starts from a FEN with a high full-move number (kings, minor
 pieces and locked pawns, so that random play cannot mate) and is played
-by this script with MOVE: random piece moves, a pawn move often enough for
+by this script with MOVE in SAN: random piece moves, a pawn move often enough for
 the fifty-move rule not to stop it, a capture only when nothing else is left,
 so the repetition table keeps growing; the game result lines that MOVE
 writes once the game is drawn do not stop it.
@@ -116,23 +116,13 @@ class Engine:
         raise EngineError("no VmRSS")
 
     def legal_moves(self, first=()):
-        """The legal moves in coordinate notation, from DIV 1 (standard
-        error), which ATTACKS' map and its empty line close. A refused last
-        move leaves its text at the start of the map's first line. The
-        commands first run before; their answers are returned too."""
-        answers = self.ask(list(first) + ["div 1", "attacks"])
-        lines = []
-        while True:
-            line = self._next_line(self.errors, "DIV and ATTACKS")
-            if line == "" and len(lines) >= 8 and all(set(l[-16:]) <= set("X. ") for l in lines[-8:]):
-                break
-            lines.append(line)
-        moves = []
-        for line in lines[:-8]:
-            words = line.split()
-            if len(words) >= 2 and words[-1].isdigit():
-                moves.append(words[-2])
-        return (moves, answers) if first else moves
+        """The legal moves in SAN, from MOVES, which marks the others
+        " <illegal>". The commands first run before; their answers are
+        returned too. (DIV would give coordinates, but a long command is
+        stopped by the command that waits behind it.)"""
+        answers = self.ask(list(first) + ["moves"])
+        moves = [m for m in answers[-1] if not m.endswith(" <illegal>")]
+        return (moves, answers[:-1]) if first else moves
 
     def close(self):
         try:
@@ -189,19 +179,6 @@ def run_games(path, games, seed, depth, max_plies):
     return played, engine.first_rss, engine.peak_rss, errors
 
 
-def parse_fen(fen):
-    board = {}
-    for rank_index, rank in enumerate(fen.split()[0].split("/")):
-        file = 0
-        for c in rank:
-            if c.isdigit():
-                file += int(c)
-            else:
-                board[(file, 7 - rank_index)] = c
-                file += 1
-    return board
-
-
 def long_game(path, plies, seed):
     engine = Engine(path)
     rng = random.Random(seed)
@@ -210,23 +187,16 @@ def long_game(path, plies, seed):
         engine.ask(["force", f"setboard {LONG_GAME_FEN}"])
         fen, kept = LONG_GAME_FEN, None
         for ply in range(plies):
-            board = parse_fen(fen)
             clock = int(fen.split()[4])
             # The board set again from its FEN must keep its hash key.
             legal, answers = engine.legal_moves([f"setboard {fen}", "hash"])
             rebuilt = answers[1][-1]
             if kept is not None and kept != rebuilt:
                 raise EngineError(f"hash {kept} differs from {rebuilt} of the same position {fen}")
-
-            def is_capture(m):
-                target = (ord(m[2]) - 97, int(m[3]) - 1)
-                return target in board or (board.get((ord(m[0]) - 97, int(m[1]) - 1), "").lower() == "p"
-                                           and m[0] != m[2])
-
             if not legal:
                 raise EngineError(f"the game ended at ply {ply} in {fen}")
-            quiet = [m for m in legal if not is_capture(m)] or legal
-            pawn_moves = [m for m in quiet if board[(ord(m[0]) - 97, int(m[1]) - 1)].lower() == "p"]
+            quiet = [m for m in legal if "x" not in m] or legal
+            pawn_moves = [m for m in quiet if m[0] in "abcdefgh"]
             pieces = [m for m in quiet if m not in pawn_moves]
             wanted = pawn_moves if pawn_moves and (clock > 85 or not pieces) else pieces or quiet
             _, (kept,), (fen,) = engine.ask([f"move {rng.choice(wanted)}", "hash", "fen"])

@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 export TARVOLD_REQUIRE_ALL=1
 bash scripts/setup.sh
 bash scripts/setup_tests.sh
+# The layout of the C++ files, as clang-format 14 writes it.
+bash scripts/check_format.sh
 cmake --preset release
 cmake --build --preset release
 ctest --preset release

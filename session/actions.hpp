@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/board.hpp"
@@ -32,6 +33,13 @@ bool cmd_undo(const Tokens& t);
 bool cmd_remove(const Tokens& t);
 // The debug command APPLY reads its move as MOVE does.
 bool cmd_apply(const Tokens& t);
+// A word a person at the console may type alone to play a move: a legal
+// move of the position in coordinates or SAN (never in xboard mode, where
+// the interface sends usermove and any other word is an error).
+bool is_console_move(const std::string& word);
+// The legal move a line plays, as MOVE, USERMOVE or a move typed alone, if
+// it plays one; nothing is printed.
+std::optional<Move> move_played_by(const Tokens& t);
 
 // debug_commands.cpp: checks of the board model.
 bool cmd_attacks(const Tokens& t);
@@ -46,6 +54,10 @@ bool cmd_bench(const Tokens& t);
 bool cmd_memory(const Tokens& t);
 bool cmd_threads(const Tokens& t);
 bool cmd_playself(const Tokens& t);
+
+// setting_commands.cpp: the settings table's console form, which is xboard's
+// option command too.
+bool cmd_option(const Tokens& t);
 
 // tool_commands.cpp: the developer tools.
 bool cmd_dumppawns(const Tokens& t);
@@ -91,3 +103,8 @@ void tell_position_refused();
 
 // The first argument, or an error report (and nullptr) when it is missing.
 const std::string* required_argument(const Tokens& t);
+
+// A depth argument of command: the number text reads as (text that is no
+// number reads as 0), at most most. Below least it is refused with an error
+// report "<command> needs a depth of at least <least>", and nothing comes back.
+std::optional<int> depth_argument(const std::string& text, int least, int most, const char* command, const Tokens& t);

@@ -1,6 +1,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
@@ -11,6 +12,20 @@
 #include "session/session.hpp"
 #include "util/platform.hpp"
 
+namespace {
+
+// DIV and PERFT count no deeper, however deep they are asked to.
+constexpr int COUNT_DEPTH_CAP = 64;
+
+// The depth DIV and PERFT must be given.
+std::optional<int> count_depth(const Tokens& t, int least, const char* command) {
+    const std::string* text = required_argument(t);
+    if (!text) return std::nullopt;
+    return depth_argument(*text, least, COUNT_DEPTH_CAP, command, t);
+}
+
+}  // namespace
+
 bool cmd_attacks(const Tokens&) {
     const Board& b = session().game.board();
     std::cerr << attack_map_text(attacks(b, other(b.side_to_move())));
@@ -18,13 +33,8 @@ bool cmd_attacks(const Tokens&) {
 }
 
 bool cmd_div(const Tokens& t) {
-    const std::string* depth = required_argument(t);
+    const std::optional<int> depth = count_depth(t, 1, "DIV");
     if (!depth) return true;
-    const long long plies = parse_long(*depth);
-    if (plies < 1) {
-        report_error("DIV needs a depth of at least 1", t);
-        return true;
-    }
     begin_long_command();
     // A root move and a space; a legal one then its count and a line end, so
     // that an illegal move's text stays on the line of the next legal one.
@@ -32,7 +42,7 @@ bool cmd_div(const Tokens& t) {
         std::cerr << to_coordinate(m) << ' ';
         if (legal) std::cerr << leaves << '\n';
     };
-    div(session().game.board(), int(std::min(plies, 64LL)), write_line, &events().interrupt_flag());
+    div(session().game.board(), *depth, write_line, &events().interrupt_flag());
     if (interrupted_by_input()) report_error("stopped by the next command", t);
     return true;
 }
@@ -43,14 +53,9 @@ bool cmd_hash(const Tokens&) {
 }
 
 bool cmd_perft(const Tokens& t) {
-    const std::string* depth = required_argument(t);
+    const std::optional<int> depth = count_depth(t, 0, "PERFT");
     if (!depth) return true;
-    const long long plies = parse_long(*depth);
-    if (plies < 0) {
-        report_error("PERFT needs a depth of at least 0", t);
-        return true;
-    }
-    const int d = int(std::min(plies, 64LL));
+    const int d = *depth;
     std::printf("Computing perft to depth %i...\n", d);
     begin_long_command();
     const std::uint64_t start = now_ms();

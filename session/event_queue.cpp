@@ -1,5 +1,6 @@
 #include "session/event_queue.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 4095;
 constexpr std::size_t READ_SIZE = 1 << 16;  // a full pipe in one read
 
 }  // namespace
@@ -21,6 +21,12 @@ void EventQueue::put_inputs(std::vector<InputEvent> batch) {
         }
     }
     changed.notify_all();
+}
+
+void EventQueue::arm_interrupt() {
+    std::lock_guard<std::mutex> hold(lock);
+    const bool line_waits = std::any_of(inputs.begin(), inputs.end(), [](const InputEvent& e) { return !e.ended; });
+    interrupt.store(line_waits, std::memory_order_relaxed);
 }
 
 bool EventQueue::input_waiting() const {
@@ -58,34 +64,50 @@ EventQueue::Taken EventQueue::wait(WaitFor what, int timeout_ms) {
     return taken;
 }
 
+void LineSplitter::feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    for (;;) {
+        const std::size_t newline = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, newline);
+        if (!too_long && partial.size() + piece.size() > MAX_LINE_BYTES) {
+            too_long = true;
+            std::string().swap(partial);
+        }
+        if (!too_long) partial.append(piece);
+        if (newline == std::string_view::npos) return;
+        end_line(out);
+        bytes.remove_prefix(newline + 1);
+    }
+}
+
+void LineSplitter::finish(std::vector<InputEvent>& out) {
+    if (too_long || !partial.empty()) end_line(out);
+    out.push_back({true, {}});
+}
+
+void LineSplitter::end_line(std::vector<InputEvent>& out) {
+    if (too_long)
+        out.push_back({false, {}, true});
+    else
+        out.push_back({false, partial.substr(0, partial.find('\0'))});
+    partial.clear();
+    too_long = false;
+}
+
 // The reader keeps no state but its unfinished line; it runs until the input
 // ends and is never joined (the program may end while it waits in a read).
 void start_input_reader(EventQueue& queue) {
     std::thread([&queue] {
-        std::string partial;
+        LineSplitter lines;
         std::vector<InputEvent> batch;
         std::vector<char> buffer(READ_SIZE);
-        auto end_line = [&] {
-            const std::size_t nul = partial.find('\0');
-            batch.push_back({false, nul == std::string::npos ? partial : partial.substr(0, nul)});
-            partial.clear();
-        };
         for (;;) {
             const long got = read_standard_input(buffer.data(), buffer.size());
             if (got <= 0) break;
-            for (long i = 0; i < got; ++i) {
-                if (buffer[std::size_t(i)] == '\n') {
-                    end_line();
-                    continue;
-                }
-                partial += buffer[std::size_t(i)];
-                if (partial.size() == LINE_LIMIT) end_line();
-            }
+            lines.feed(std::string_view(buffer.data(), std::size_t(got)), batch);
             if (!batch.empty()) queue.put_inputs(std::move(batch));
             batch.clear();
         }
-        if (!partial.empty()) end_line();
-        batch.push_back({true, {}});
+        lines.finish(batch);
         queue.put_inputs(std::move(batch));
     }).detach();
 }

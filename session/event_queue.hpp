@@ -6,14 +6,43 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/search_report.hpp"
 
-// A command line read from standard input, or its end.
+// A command line read from standard input, or its end. A line too long to
+// be read comes as too_long, without its text.
 struct InputEvent {
     bool ended = false;
     std::string line;
+    bool too_long = false;
+};
+
+// Cuts the bytes of standard input into command lines. A line may be as long
+// as MAX_LINE_BYTES (a UCI game of many thousand plies fits); a longer one is
+// refused whole and none of it runs: its bytes are dropped as they come, so
+// a line that never ends costs no memory, and it comes out as one too_long
+// event at its newline or at the end of the input. A NUL byte ends a line's
+// text; what follows it up to the newline is dropped.
+class LineSplitter {
+  public:
+    static constexpr std::size_t MAX_LINE_BYTES = std::size_t(1) << 20;
+
+    // Adds the lines the bytes complete to out.
+    void feed(std::string_view bytes, std::vector<InputEvent>& out);
+
+    // The end of the input: an unfinished line, then the ended event.
+    void finish(std::vector<InputEvent>& out);
+
+    // The memory the unfinished line takes.
+    std::size_t held_bytes() const { return partial.capacity(); }
+
+  private:
+    void end_line(std::vector<InputEvent>& out);
+
+    std::string partial;
+    bool too_long = false;
 };
 
 // What a search reports, tagged with the search it came from.
@@ -38,13 +67,14 @@ class EventQueue {
     // Input waits to be taken.
     bool input_waiting() const;
 
-    // A long command (a deep perft, a self-play game) gives way to a line
-    // that arrives while it runs, not to lines that already waited when it
-    // began: it arms the flag as it starts, and every line put afterwards
-    // raises it. The end of the input does not: input piped in one piece
-    // ends right behind its last command, which still runs to its end. The
-    // flag is an atomic, cheap to poll deep in a loop.
-    void arm_interrupt() { interrupt.store(false, std::memory_order_relaxed); }
+    // A long command (a deep perft, a self-play game) gives way to the next
+    // command line, whether it arrives while the command runs or already
+    // waited when it began: it arms the flag as it starts, raised at once
+    // when a line waits, and every line put afterwards raises it. The end
+    // of the input does not: input piped in one piece ends right behind its
+    // last command, which still runs to its end. The flag is an atomic,
+    // cheap to poll deep in a loop.
+    void arm_interrupt();
     bool interrupted() const { return interrupt.load(std::memory_order_relaxed); }
     const std::atomic<bool>& interrupt_flag() const { return interrupt; }
 
@@ -69,8 +99,7 @@ class EventQueue {
     std::atomic<bool> interrupt{false};
 };
 
-// Starts the thread that reads standard input into queue, line by line, for
-// the rest of the program. A line is cut after 4095 characters (the rest
-// comes as the next line) and at a NUL byte; the end of the input is put as
-// an ended event after the last line.
+// Starts the thread that reads standard input into queue, line by line as
+// LineSplitter cuts it, for the rest of the program; the end of the input is
+// put as an ended event after the last line.
 void start_input_reader(EventQueue& queue);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
@@ -22,6 +24,15 @@ const std::string* required_argument(const Tokens& t) {
     if (t.size() >= 2) return &t[1];
     report_error("missing argument", t);
     return nullptr;
+}
+
+std::optional<int> depth_argument(const std::string& text, int least, int most, const char* command, const Tokens& t) {
+    const long long depth = parse_long(text);
+    if (depth < least) {
+        report_error(std::string(command) + " needs a depth of at least " + std::to_string(least), t);
+        return std::nullopt;
+    }
+    return int(std::min<long long>(depth, most));
 }
 
 namespace {
@@ -126,28 +137,39 @@ bool cmd_level(const Tokens& t) {
 
 namespace {
 
+// The move a text names in the game's position: coordinates, and for a
+// person at the console SAN as well (an interface is told to send
+// coordinates, and does). Legal moves only, unless any generated move will
+// do (APPLY, whose moves are coordinates only).
+std::optional<Move> player_move(const std::string& text, bool legal_only) {
+    const Session& s = session();
+    if (s.position_refused) return std::nullopt;
+    const Board& b = s.game.board();
+    const std::optional<Move> m = move_from_coordinate(b, text, legal_only);
+    if (m || !legal_only || s.xboard_mode) return m;
+    return typed_san_move(b, text);
+}
+
 // The move a player typed, if it is a move of the position: legal for MOVE
 // and USERMOVE, any generated move for APPLY. Anything else is answered
 // "Illegal move: " and changes nothing.
 std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
     const std::string* text = required_argument(t);
     if (!text) return std::nullopt;
-    const Board& b = session().game.board();
-    std::optional<Move> m;
-    if (session().position_refused) {
-        std::printf("Illegal move: %s\n", text->c_str());
-        return std::nullopt;
-    }
-    try {
-        if (text->size() >= 4) m = find_generated_move(b, from_coordinate(b, *text), legal_only);
-    } catch (const TextError&) {
-        // A promotion letter that names no piece: no move of the position.
-    }
+    const std::optional<Move> m = player_move(*text, legal_only);
     if (!m) std::printf("Illegal move: %s\n", text->c_str());
     return m;
 }
 
 }  // namespace
+
+bool is_console_move(const std::string& word) { return !session().xboard_mode && player_move(word, true); }
+
+std::optional<Move> move_played_by(const Tokens& t) {
+    if (t.size() == 2 && (to_upper(t[0]) == "MOVE" || to_upper(t[0]) == "USERMOVE")) return player_move(t[1], true);
+    if (t.size() == 1 && !find_command(t[0]) && is_console_move(t[0])) return player_move(t[0], true);
+    return std::nullopt;
+}
 
 bool cmd_move(const Tokens& t) {
     const std::optional<Move> m = typed_move(t, true);
@@ -218,7 +240,7 @@ bool cmd_sd(const Tokens& t) {
 bool cmd_setboard(const Tokens& t) {
     Session& s = session();
     try {
-        s.game.set_up(board_from_fen(Tokens(t.begin() + 1, t.end()), false));
+        s.game.set_up(game_position_from_fen(Tokens(t.begin() + 1, t.end())));
     } catch (const TextError&) {
         if (s.xboard_mode) {
             tell_position_refused();

@@ -11,12 +11,15 @@
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
 #include "session/session.hpp"
+#include "session/settings.hpp"
 
 namespace {
 
 constexpr int BENCH_DEFAULT_DEPTH = 6;
 constexpr int BENCH_TIME_MS = 1048576;
 constexpr int SELF_PLAY_MOVE_MS = 1000;
+// EVAL beside a search sees a position at a time: a few pawn slots serve.
+constexpr std::size_t EVAL_BESIDE_SEARCH_PAWN_SLOTS = 64;
 
 // Whole megabytes as such; the pawn tables of a budget of 1 or 2 MB are a
 // fraction of one.
@@ -31,9 +34,14 @@ std::string megabytes_text(std::uint64_t bytes) {
 
 }  // namespace
 
+// EVAL's pawn cache and noise are the session searcher's, so that its noise
+// continues the searches' sequence; while a search runs they are the
+// search's own, and EVAL uses a small state of its own instead.
 bool cmd_eval(const Tokens&) {
     Session& s = session();
-    Eval eval(s.game.board(), s.searcher.eval_state());
+    static EvalState beside_search{PawnTable(EVAL_BESIDE_SEARCH_PAWN_SLOTS), EvalNoise{}};
+    EvalState& state = searching() ? beside_search : s.searcher.eval_state();
+    Eval eval(s.game.board(), state);
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
 }
@@ -44,12 +52,9 @@ bool cmd_bench(const Tokens& t) {
     Session& s = session();
     int depth = BENCH_DEFAULT_DEPTH;
     if (t.size() >= 2 && is_all_digits(t[1])) {
-        const long long value = t[1].size() > 9 ? 1000 : parse_long(t[1]);
-        if (value < 1) {
-            report_error("BENCH needs a depth of at least 1", t);
-            return true;
-        }
-        depth = int(value);  // the search caps it
+        const std::optional<int> wanted = depth_argument(t[1], 1, MAX_SEARCH_DEPTH, "BENCH", t);
+        if (!wanted) return true;
+        depth = *wanted;
     }
     if (count_legal_moves(s.game.board()) == 0) {
         report_error("no legal move in this position", t);
@@ -91,7 +96,7 @@ bool cmd_memory(const Tokens& t) {
         report_error("MEMORY needs at least 1 MB", t);
         return true;
     }
-    const std::string refusal = set_hash_memory(std::uint64_t(megabytes));
+    const std::string refusal = setting_named("Hash").set(megabytes);
     if (!refusal.empty()) report_error(refusal, t);
     return true;
 }
@@ -100,12 +105,13 @@ bool cmd_memory(const Tokens& t) {
 // (xboard's cores command): its own and n - 1 helpers that share its
 // transposition table; alone, the number of threads.
 bool cmd_threads(const Tokens& t) {
+    const Setting& threads = setting_named("Threads");
     if (t.size() < 2) {
-        const int now = thread_count(session().searcher);
-        std::printf("%d %s\n", now, now == 1 ? "thread" : "threads");
+        const long long now = threads.value();
+        std::printf("%lld %s\n", now, now == 1 ? "thread" : "threads");
         return true;
     }
-    const std::string refusal = set_search_threads(parse_long(t[1]));
+    const std::string refusal = threads.set(parse_long(t[1]));
     if (!refusal.empty()) report_error(refusal, t);
     return true;
 }

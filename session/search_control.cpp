@@ -10,6 +10,7 @@
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 #include "search/search_thread.hpp"
+#include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/hint_line.hpp"
 #include "session/session.hpp"
@@ -28,14 +29,45 @@ constexpr int UNREAD_INPUT_RECHECK_MS = 10;
 // on the opponent's time of the reply the engine expects.
 enum class Purpose { GAME_MOVE, ANALYSIS, COMMAND, INTERFACE, PONDER };
 
+// Where the thinking lines of a search begin: at its root, or, for a search
+// on the opponent's time, in the game's position, with the reply the search
+// expects before its own line (the interface cannot know that reply).
+struct ShownLine {
+    Board from;
+    Move reply = NULL_MOVE;
+};
+
 struct ActiveSearch {
     int id = 0;
     Purpose purpose = Purpose::COMMAND;
     Board root;
+    ShownLine shown;
     bool play_move = true;  // cleared when the search is abandoned
     std::uint64_t started_ms = 0;
+    // Of the time since started_ms, what went by on the opponent's clock
+    // before the reply this search expected was played.
+    std::uint64_t pondered_ms = 0;
     int root_moves = 0;
     HintLine hint;
+    std::optional<IterationReport> last_iteration;
+};
+
+// The time a move has had so far in searches that were stopped and are to go
+// on (pause, a changed setting): on the engine's clock, and before that on
+// the opponent's, while the engine pondered the reply that was played. Both
+// count against the move's allotment; the clock is charged with the first.
+struct TimeSpent {
+    std::uint64_t clock_ms = 0;
+    std::uint64_t pondered_ms = 0;
+    std::uint64_t counted() const { return clock_ms + pondered_ms; }
+};
+
+// A ponder search that ended before the reply came: the position it
+// searched, its result and the last line it showed.
+struct Pondered {
+    Board root;
+    SearchResult result;
+    std::optional<IterationReport> last_iteration;
 };
 
 // The last finished search's line, for hints.
@@ -52,7 +84,7 @@ struct Control {
     int last_id = 0;
     bool reading = false;
     bool analysis_done = false;  // the analysis of this position ran to its end
-    std::uint64_t time_used_before_pause = 0;
+    TimeSpent spent_before;      // on the move the next game search is for
     std::vector<std::string> after_move;
     LastLine last;
     // Pondering: the reply the engine expects to its last move, in the
@@ -60,7 +92,7 @@ struct Control {
     // reply came, with the position it searched.
     Move expected_reply = NULL_MOVE;
     std::uint64_t expected_in = 0;
-    std::optional<std::pair<Board, SearchResult>> pondered;
+    std::optional<Pondered> pondered;
 };
 
 Control& control() {
@@ -73,18 +105,20 @@ bool engine_on_move() {
     return s.engine_running && s.game.board().side_to_move() == s.engine_color && game_status() == GAME_IN_PROGRESS;
 }
 
-void start_search(Purpose purpose, const Board& root, const SearchLimits& limits, const RepetitionTable& history) {
+void start_search(Purpose purpose, const Board& root, const SearchLimits& limits, const RepetitionTable& history,
+                  const ShownLine& shown) {
     Control& c = control();
     Session& s = session();
     ActiveSearch search;
     search.id = ++c.last_id;
     search.purpose = purpose;
     search.root = root;
+    search.shown = shown;
     search.started_ms = now_ms();
     search.root_moves = count_legal_moves(root);
     c.active = search;
     if (s.post && search.root_moves > 0 && purpose != Purpose::INTERFACE)
-        std::fputs(thinking_header(root, s.output_mode).c_str(), stdout);
+        std::fputs(thinking_header(shown.from, s.output_mode).c_str(), stdout);
     EventQueue* queue = c.queue;
     const int id = search.id;
     SearchListener listener;
@@ -105,7 +139,24 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
 }
 
 void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
-    start_search(purpose, root, limits, session().game.repetitions());
+    start_search(purpose, root, limits, session().game.repetitions(), ShownLine{root, NULL_MOVE});
+}
+
+// The thinking line of an iteration as the search shows it.
+std::string shown_line(const ShownLine& shown, const IterationReport& report) {
+    if (shown.reply == NULL_MOVE) return thinking_line(shown.from, report, session().output_mode);
+    IterationReport line = report;
+    line.pv.clear();
+    line.pv.push(shown.reply);
+    for (Move m : report.pv) line.pv.push(m);
+    return thinking_line(shown.from, line, session().output_mode);
+}
+
+// Shows again, from the game's position, the last line of a search on the
+// opponent's time whose expected reply has been played: the line the move
+// comes from.
+void show_line_again(const Board& root, const std::optional<IterationReport>& last) {
+    if (session().post && last) std::fputs(thinking_line(root, *last, session().output_mode).c_str(), stdout);
 }
 
 // The engine's own move: charge the clock, play, record, announce.
@@ -152,10 +203,11 @@ void finish_search(const SearchResult& result) {
         c.last = {true, search.root, line};
     }
     if (search.purpose == Purpose::ANALYSIS && !result.stopped) c.analysis_done = true;
-    if (search.purpose == Purpose::PONDER && search.play_move) c.pondered.emplace(search.root, result);
+    if (search.purpose == Purpose::PONDER && search.play_move)
+        c.pondered = Pondered{search.root, result, search.last_iteration};
     if (search.purpose == Purpose::GAME_MOVE && search.play_move) {
-        const std::uint64_t elapsed = now_ms() - search.started_ms + c.time_used_before_pause;
-        c.time_used_before_pause = 0;
+        const std::uint64_t elapsed = c.spent_before.clock_ms + now_ms() - search.started_ms - search.pondered_ms;
+        c.spent_before = {};
         SearchResult played = result;
         if (line.count >= 2) played.ponder = line.at(1);
         play_engine_move(played, elapsed);
@@ -173,12 +225,12 @@ void handle_report(const ReportEvent& event) {
         return;
     }
     c.active->hint.add_iteration(event.iteration.pv);
+    c.active->last_iteration = event.iteration;
     if (c.active->purpose == Purpose::INTERFACE) {
         uci_iteration_done(event.iteration);
         return;
     }
-    const Session& s = session();
-    if (s.post) std::fputs(thinking_line(c.active->root, event.iteration, s.output_mode).c_str(), stdout);
+    if (session().post) std::fputs(shown_line(c.active->shown, event.iteration).c_str(), stdout);
 }
 
 // The engine has moved and expects a reply: with pondering on it thinks on
@@ -195,7 +247,8 @@ void start_pondering() {
     const Session& s = session();
     const Move reply = c.expected_reply;
     c.expected_reply = NULL_MOVE;
-    Board root = s.game.board();
+    const Board before = s.game.board();
+    Board root = before;
     if (!find_generated_move(root, reply, true) || !apply(root, reply)) return;
     RepetitionTable history = s.game.repetitions();
     history.record_position(root);
@@ -204,7 +257,7 @@ void start_pondering() {
     limits.infinite = true;
     limits.ponder = true;
     limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
-    start_search(Purpose::PONDER, root, limits, history);
+    start_search(Purpose::PONDER, root, limits, history, ShownLine{before, reply});
 }
 
 // Runs one line; a text error from a reader ends the command, not the session.
@@ -217,19 +270,30 @@ bool dispatch_guarded(const std::string& line) {
     }
 }
 
-bool runs_at_once(const std::string& line) {
-    const Tokens tokens = tokenize(line);
-    if (tokens.empty()) return true;
-    const CommandEntry* entry = find_command(tokens[0]);
-    return entry && entry->during_search == RUNS_AT_ONCE;
+// The time the move of the running game search has had so far, the time of
+// the searches before it included.
+TimeSpent time_spent_on_move() {
+    const Control& c = control();
+    TimeSpent spent = c.spent_before;
+    if (!c.active || c.active->purpose != Purpose::GAME_MOVE) return spent;
+    spent.clock_ms += now_ms() - c.active->started_ms - c.active->pondered_ms;
+    spent.pondered_ms += c.active->pondered_ms;
+    return spent;
 }
 
-// The opponent's move as a line: MOVE or USERMOVE with a legal move that
-// leads to position expected.
+// The running search may take ms from its start, the time before the
+// reply it pondered included; once that is spent it stops at once.
+void allow_search_time(std::int64_t ms) {
+    Control& c = control();
+    if (!c.active) return;
+    const std::int64_t spent = std::int64_t(now_ms() - c.active->started_ms);
+    session().searcher.set_deadline_from_now(ms - spent);
+}
+
+// The opponent's move as a line (MOVE, USERMOVE or a move typed alone at
+// the console) with a legal move that leads to position expected.
 bool is_move_to(const std::string& line, const Board& expected) {
-    const Tokens t = tokenize(line);
-    if (t.size() < 2 || (to_upper(t[0]) != "USERMOVE" && to_upper(t[0]) != "MOVE")) return false;
-    const std::optional<Move> m = legal_move_from_coordinate(session().game.board(), t[1]);
+    const std::optional<Move> m = move_played_by(tokenize(line));
     if (!m) return false;
     Board after = session().game.board();
     apply(after, *m);
@@ -237,13 +301,16 @@ bool is_move_to(const std::string& line, const Board& expected) {
 }
 
 // The opponent played the reply the engine pondered on: the move is played
-// and the ponder search goes on as the engine's own, its clock starting now;
-// a ponder search already over gives its move at once.
+// and the ponder search goes on as the engine's own. The time it has thought
+// counts against the move's allotment, so it moves at once when that is
+// spent; its clock runs from the reply. A ponder search already over gives
+// its move at once. Either way the last line shows again from the game's
+// position, without the reply.
 bool answer_from_ponder(const std::string& line) {
     Control& c = control();
     const bool pondering = c.active && c.active->purpose == Purpose::PONDER;
     if (!pondering && !c.pondered) return false;
-    if (!is_move_to(line, pondering ? c.active->root : c.pondered->first)) return false;
+    if (!is_move_to(line, pondering ? c.active->root : c.pondered->root)) return false;
     dispatch_guarded(line);
     if (!engine_on_move()) {
         abandon_search();
@@ -251,16 +318,32 @@ bool answer_from_ponder(const std::string& line) {
         return true;
     }
     if (pondering) {
-        c.active->purpose = Purpose::GAME_MOVE;
-        c.active->started_ms = now_ms();
-        session().searcher.set_deadline_from_now(limits_from(session().time_control, MAX_SEARCH_DEPTH).time_ms);
+        ActiveSearch& search = *c.active;
+        search.purpose = Purpose::GAME_MOVE;
+        search.pondered_ms = now_ms() - search.started_ms;
+        search.shown = ShownLine{search.root, NULL_MOVE};
+        show_line_again(search.root, search.last_iteration);
+        allow_search_time(limits_from(session().time_control, MAX_SEARCH_DEPTH).time_ms);
     } else {
-        const SearchResult result = c.pondered->second;
+        const Pondered pondered = *c.pondered;
         c.pondered.reset();
-        play_engine_move(result, 0);
+        show_line_again(pondered.root, pondered.last_iteration);
+        play_engine_move(pondered.result, 0);
         run_lines_after_move();
     }
     return true;
+}
+
+// A line too long to read runs no command, and a search goes on: the line
+// is answered in the form of the mode's other refusals.
+void refuse_long_line() {
+    const unsigned long limit = LineSplitter::MAX_LINE_BYTES;
+    if (session().uci_mode) {
+        std::printf("info string line longer than %lu bytes not read\n", limit);
+        return;
+    }
+    std::printf("Error (line longer than %lu bytes): not read\n", limit);
+    print_prompt();
 }
 
 }  // namespace
@@ -285,10 +368,16 @@ bool searching() { return control().active.has_value(); }
 bool move_owed() { return searching() && control().active->purpose == Purpose::GAME_MOVE; }
 
 void make_way_for(const std::string& line) {
-    if (runs_at_once(line)) return;
-    control().pondered.reset();
+    const DuringSearch effect = during_search(line);
+    if (effect == RUNS_AT_ONCE) return;
+    Control& c = control();
+    c.pondered.reset();
+    const TimeSpent spent = time_spent_on_move();
     abandon_search();
-    control().analysis_done = false;
+    // Only a setting lets the move's next search count the time spent on
+    // it: any other command may change the move the engine is to make.
+    c.spent_before = effect == RESTARTS_SEARCH ? spent : TimeSpent{};
+    c.analysis_done = false;
 }
 
 bool run_line(const std::string& line) {
@@ -316,7 +405,7 @@ void think_when_due() {
         start_search(Purpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move()) {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
-        limits.time_ms -= std::int64_t(c.time_used_before_pause);
+        limits.time_ms -= std::int64_t(c.spent_before.counted());
         start_search(Purpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due()) {
         start_pondering();
@@ -336,6 +425,10 @@ bool handle_next_event() {
         abandon_search();
         return false;
     }
+    if (taken.input->too_long) {
+        refuse_long_line();
+        return true;
+    }
     return run_line(taken.input->line);
 }
 
@@ -343,7 +436,7 @@ void abandon_search() {
     Control& c = control();
     if (!c.active) return;
     c.active->play_move = false;
-    c.time_used_before_pause = 0;
+    c.spent_before = {};
     conclude_search();
 }
 
@@ -371,9 +464,7 @@ void stop_pondering() {
     c.pondered.reset();
 }
 
-void give_search_deadline(std::int64_t ms) {
-    if (control().active) session().searcher.set_deadline_from_now(ms);
-}
+void give_search_time(std::int64_t ms) { allow_search_time(ms); }
 
 void move_now() {
     Control& c = control();
@@ -386,10 +477,9 @@ void pause_thinking() {
     if (s.paused) return;
     s.paused = true;
     if (!c.active) return;
-    const std::uint64_t used =
-        c.active->purpose == Purpose::GAME_MOVE ? c.time_used_before_pause + now_ms() - c.active->started_ms : 0;
+    const TimeSpent spent = time_spent_on_move();
     abandon_search();
-    c.time_used_before_pause = used;
+    c.spent_before = spent;
 }
 
 void resume_thinking() { session().paused = false; }

@@ -13,7 +13,9 @@
 // back through the session's inbox and is shown here, on the session's
 // thread, and a game search's end plays the engine's move. Every command
 // either runs at once beside the search or stops the search first: nothing
-// changes the game, the tables or the settings under a running search.
+// changes the game, the tables or the settings under a running search. A
+// setting lets the search of the same move that follows count the time
+// already spent on it.
 
 // The session's inbox: command lines and search reports.
 EventQueue& events();
@@ -74,9 +76,9 @@ void conclude_search();
 // Pondering is switched off: a ponder search ends, its move unplayed.
 void stop_pondering();
 
-// Gives the running search a deadline ms from now (a ponder search whose
-// expected move was played).
-void give_search_deadline(std::int64_t ms);
+// Lets the running search take ms from its start (a ponder search whose
+// expected move was played): it stops at once when they are already spent.
+void give_search_time(std::int64_t ms);
 
 // Move now: a running game search stops and its best move so far is played.
 void move_now();

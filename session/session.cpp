@@ -59,7 +59,7 @@ void report_result(GameStatus status) {
             std::fputs("1/2-1/2 {Draw}\n", stdout);
             break;
         case GAME_IN_PROGRESS:
-            assert(!"report_result of a game in progress");
+            assert(false && "report_result of a game in progress");
             return;
     }
     session().engine_running = false;

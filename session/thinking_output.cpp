@@ -22,6 +22,22 @@ void histogram(std::ostream& out, const char* label, const std::uint64_t (&count
     out << '\n';
 }
 
+// A mate score: the console counts the plies to mate; an interface reads a
+// number only, 100000 + N for a mate in N moves and -100000 - N for being
+// mated in N, as the xboard protocol asks.
+std::string mate_score(int score, int output_mode) {
+    std::ostringstream out;
+    if (output_mode == XBOARD_OUTPUT) {
+        constexpr int XBOARD_MATE = 100000;
+        const int moves = (MATE - std::abs(score) + 1) / 2;
+        out << std::setw(8) << (score > 0 ? XBOARD_MATE + moves : -XBOARD_MATE - moves);
+    } else {
+        out << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
+            << MATE - std::abs(score);
+    }
+    return out.str();
+}
+
 }  // namespace
 
 std::string thinking_header(const Board& root, int output_mode) {
@@ -40,8 +56,7 @@ std::string thinking_line(const Board& root, const IterationReport& report, int 
     out << std::setw(3) << report.depth;
     const int score = report.score;
     if (score > MATE_BOUND || score < -MATE_BOUND)
-        out << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
-            << MATE - std::abs(score);
+        out << mate_score(score, output_mode);
     else
         out << std::setw(8) << score;
     const double seconds = double(report.elapsed_ms) / 1000.0;

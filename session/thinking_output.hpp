@@ -15,8 +15,10 @@ inline constexpr int XBOARD_OUTPUT = 2;
 // count of the root, then the column titles of the layout.
 std::string thinking_header(const Board& root, int output_mode);
 
-// One accepted iteration: depth, score (or the plies to mate), time, nodes
-// and the principal variation in SAN from the root.
+// One accepted iteration: depth, score (the console's mate score counts the
+// plies to mate, the interface's is 100000 + N for a mate in N moves, or
+// -100000 - N), time, nodes and the principal variation in SAN from the
+// root.
 std::string thinking_line(const Board& root, const IterationReport& report, int output_mode);
 
 // After the search: the cut-off and quiescence histograms, table and pawn

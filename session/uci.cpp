@@ -28,9 +28,11 @@ struct UciSearchState {
     std::optional<SearchResult> held;
     Board root;
     bool pondering = false;
-    std::int64_t time_after_ponderhit = -1;  // -1: no deadline then either
-    int mate = 0;                            // stop at a mate this fast (moves)
-    IterationReport last;                    // the latest iteration shown
+    // What the move may take from go on, once ponderhit comes; -1 for no
+    // limit.
+    std::int64_t time_allowed = -1;
+    int mate = 0;          // stop at a mate this fast (moves)
+    IterationReport last;  // the latest iteration shown
 };
 
 UciSearchState& uci_state() {
@@ -87,7 +89,7 @@ bool uci_go(const Tokens& words) {
     state.holding = go.infinite || go.ponder;
     state.root = root;
     state.pondering = go.ponder;
-    state.time_after_ponderhit = search.time_ms;
+    state.time_allowed = search.time_ms;
     state.mate = go.mate;
     start_interface_search(root, search.limits);
     return true;
@@ -100,13 +102,14 @@ bool uci_stop(const Tokens&) {
 }
 
 // The opponent played the expected move: the search goes on as the engine's
-// own, with the clock go gave, counted from now.
+// own, with the time go allotted counted from go, the pondering included; a
+// search that has already used it moves at once.
 bool uci_ponderhit(const Tokens&) {
     UciSearchState& state = uci_state();
     if (!state.pondering) return true;
     state.pondering = false;
     release_move();
-    if (state.time_after_ponderhit >= 0) give_search_deadline(state.time_after_ponderhit);
+    if (state.time_allowed >= 0) give_search_time(state.time_allowed);
     return true;
 }
 
@@ -128,7 +131,9 @@ bool uci_ucinewgame(const Tokens&) {
 }
 
 // The game record of the position, start and moves alike, so that the
-// search sees the repetitions the game has had.
+// search sees the repetitions the game has had. A position that cannot be
+// read changes nothing; a bad move ends the game before it, so that the
+// engine plays for the side the interface last had on move.
 bool uci_position(const Tokens& words) {
     conclude_uci_search();
     try {
@@ -136,6 +141,7 @@ bool uci_position(const Tokens& words) {
         Game& played = session().game;
         played.set_up(game.start, StartCount::COUNTED);
         for (Move m : game.moves) played.play(m);
+        if (!game.refused.empty()) report(game.refused + ": moves from it on ignored");
     } catch (const TextError& fault) {
         report(std::string("position not changed: ") + fault.what());
     }

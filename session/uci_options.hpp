@@ -4,8 +4,8 @@
 
 #include "util/util.hpp"
 
-// The options a UCI interface can set, as the handshake announces them: one
-// "option name ... type ..." line each.
+// The engine's settings as UCI options, as the handshake announces them: one
+// "option name ... type ..." line each, with the default value.
 std::string uci_option_lines();
 
 // setoption's words: "name", the option's name (one or more words, any

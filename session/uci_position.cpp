@@ -3,24 +3,20 @@
 #include <algorithm>
 
 #include "board/apply.hpp"
-#include "board/attacks.hpp"
 #include "notation/fen.hpp"
 #include "notation/notation.hpp"
 #include "util/text_error.hpp"
 
 namespace {
 
-// The position before the moves. A FEN whose side not to move stands in
-// check describes no position a game can reach: its king could be taken.
+// The position before the moves.
 Board starting_board(const Tokens& words, Tokens::const_iterator moves_word) {
     if (words.empty()) throw TextError("position needs startpos or fen");
     if (words[0] == "startpos") return start_position();
     if (words[0] != "fen") throw TextError("position needs startpos or fen, not " + words[0]);
     const Tokens fields(words.begin() + 1, moves_word);
     if (fields.empty()) throw TextError("position fen needs a FEN");
-    const Board b = board_from_fen(fields, false);
-    if (in_check(b, other(b.side_to_move()))) throw TextError("position fen: the side not to move is in check");
-    return b;
+    return game_position_from_fen(fields);
 }
 
 }  // namespace
@@ -28,11 +24,14 @@ Board starting_board(const Tokens& words, Tokens::const_iterator moves_word) {
 UciGame read_uci_position(const Tokens& words) {
     const auto moves_word = std::find(words.begin(), words.end(), "moves");
     const Board start = starting_board(words, moves_word);
-    UciGame game{start, {}, start};
+    UciGame game{start, {}, start, {}};
     if (moves_word == words.end()) return game;
     for (auto text = moves_word + 1; text != words.end(); ++text) {
         const std::optional<Move> m = legal_move_from_coordinate(game.current, *text);
-        if (!m) throw TextError("illegal move " + *text + " in " + to_fen(game.current));
+        if (!m) {
+            game.refused = "illegal move " + *text + " in " + to_fen(game.current);
+            return game;
+        }
         apply(game.current, *m);
         game.moves.push_back(*m);
     }

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <string>
 
 #include "notation/notation.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
+#include "session/settings.hpp"
 
 namespace {
 
@@ -13,6 +15,22 @@ void enter_xboard_mode() {
     s.xboard_mode = true;
     std::printf("tellicsnoalias set 1 %s v%s\n", "Tarvold the Chess Engine!", REVISION_TEXT);
     std::printf("tellicsnoalias kibitz Tarvold! v%s says hello!\n", REVISION_TEXT);
+}
+
+// A setting as xboard's feature option declares it: the name, the type and
+// the current value, and a spin's range.
+std::string option_feature(const Setting& setting) {
+    std::string text = setting.name;
+    switch (setting.type) {
+        case SettingType::BUTTON:
+            return text + " -button";
+        case SettingType::CHECK:
+            return text + " -check " + value_text(setting, setting.value(), XBOARD_CHECK_WORDS);
+        case SettingType::SPIN:
+            return text + " -spin " + std::to_string(setting.value()) + " " + std::to_string(setting.min) + " " +
+                   std::to_string(setting.max());
+    }
+    return text;
 }
 
 }  // namespace
@@ -27,8 +45,14 @@ bool cmd_protover(const Tokens&) {
                               "draw=1", "sigint=0",   "sigterm=1",   "reuse=1", "analyze=1"};
     for (const char* feature : features) std::printf("feature %s\n", feature);
     std::printf("feature myname=\"%s %s\"\n", ENGINE_NAME, REVISION_TEXT);
-    for (const char* feature : {"colors=0", "ics=1", "name=1", "pause=1", "memory=1", "smp=1", "done=1"})
-        std::printf("feature %s\n", feature);
+    for (const char* feature : {"colors=0", "ics=1", "name=1", "pause=1"}) std::printf("feature %s\n", feature);
+    // The settings: those with commands of xboard's own are offered by their
+    // features, the rest as options.
+    for (const Setting& setting : settings())
+        if (setting.xboard_feature) std::printf("feature %s\n", setting.xboard_feature);
+    for (const Setting& setting : settings())
+        if (!setting.xboard_form) std::printf("feature option=\"%s\"\n", option_feature(setting).c_str());
+    std::printf("feature done=1\n");
     return true;
 }
 
@@ -47,13 +71,12 @@ bool cmd_ping(const Tokens& t) {
 bool cmd_ignored(const Tokens&) { return true; }
 
 bool cmd_hard(const Tokens&) {
-    session().ponder = true;
+    setting_named("Ponder").set(1);
     return true;
 }
 
 bool cmd_easy(const Tokens&) {
-    session().ponder = false;
-    stop_pondering();
+    setting_named("Ponder").set(0);
     return true;
 }
 

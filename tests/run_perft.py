@@ -33,12 +33,27 @@ def read_table(path):
 
 
 def run_position(engine, fen, counts):
-    commands = f"setboard {fen}\n" + "".join(f"perft {depth}\n" for depth, _ in counts) + "quit\n"
-    run = subprocess.run([engine], input=commands, capture_output=True, text=True, timeout=3600)
-    found = [int(n) for n in re.findall(r"moves = (\d+)", run.stdout)]
+    """Each PERFT is sent once the one before has answered: a command that
+    waits stops a running PERFT."""
+    proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, bufsize=1)
+    proc.stdin.write(f"setboard {fen}\n")
+    found = []
+    for depth, _ in counts:
+        proc.stdin.write(f"perft {depth}\n")
+        proc.stdin.flush()
+        answer = None
+        for line in proc.stdout:
+            answer = re.search(r"moves = (\d+)|Error", line)
+            if answer:
+                break
+        if not answer or not answer.group(1):
+            break
+        found.append(int(answer.group(1)))
+    out, err = proc.communicate("quit\n", timeout=3600)
     problems = []
-    if run.returncode != 0 or run.stderr:
-        problems.append(f"exit status {run.returncode}, standard error {run.stderr.strip()!r}")
+    if proc.returncode != 0 or err:
+        problems.append(f"exit status {proc.returncode}, standard error {err.strip()!r}")
     for i, (depth, expected) in enumerate(counts):
         got = found[i] if i < len(found) else None
         if got != expected:

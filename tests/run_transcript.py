@@ -4,6 +4,8 @@ compares what it writes with a transcript.
 
 A transcript is a text file of lines:
   > text     a line sent to the engine's standard input
+  >= expr    a line sent to the engine, given as a Python string expression
+             (for lines too long to write out: ">= 'x' * 5000")
   text       a line expected on standard output
   ! text     a line expected on standard error
   ~ regex    a standard-output line that must match the regular expression
@@ -18,7 +20,9 @@ A transcript is a text file of lines:
              expression
   %wait regex  hold back the input that follows until a standard-output
              line matching the regular expression has appeared (the engine
-             moves only while no input is waiting); not an expected line
+             moves only while no input is waiting, and a waiting command
+             stops a long one such as PERFT); not an expected line
+  %wait! regex  the same for a standard-error line
 Without %wait all input is sent at once; in either case the input is then
 closed and the engine must stop by itself (QUIT or the end of the input).
 """
@@ -47,7 +51,11 @@ def parse(path):
             elif line.startswith("~* "):
                 out.append(("any_re", line[3:], number))
             elif line.startswith("%wait "):
-                sent.append(("wait", line[len("%wait "):], number))
+                sent.append(("out", line[len("%wait "):], number))
+            elif line.startswith("%wait! "):
+                sent.append(("err", line[len("%wait! "):], number))
+            elif line.startswith(">= "):
+                sent.append(str(eval(line[3:], {"__builtins__": {}})))
             elif line.startswith("> "):
                 sent.append(line[2:])
             elif line == ">":
@@ -102,22 +110,24 @@ def run_paced(engine, sent):
                threading.Thread(target=drain, args=(proc.stderr, "err"), daemon=True)]
     for r in readers:
         r.start()
-    problems, seen = [], 0
+    problems, seen = [], {"out": 0, "err": 0}
     for item in sent:
         if isinstance(item, str):
             proc.stdin.write((item + "\n").encode())
             proc.stdin.flush()
             continue
-        _, pattern, number = item
+        stream, pattern, number = item
         deadline = time.monotonic() + WAIT_SECONDS
         while True:
-            lines = b"".join(chunks["out"]).decode(errors="replace").replace("\r\n", "\n").split("\n")[:-1]
-            found = next((i for i in range(seen, len(lines)) if re.fullmatch(pattern, strip_prompts(lines[i]))), None)
+            lines = b"".join(chunks[stream]).decode(errors="replace").replace("\r\n", "\n").split("\n")[:-1]
+            found = next((i for i in range(seen[stream], len(lines))
+                          if re.fullmatch(pattern, strip_prompts(lines[i]))), None)
             if found is not None:
-                seen = found + 1
+                seen[stream] = found + 1
                 break
             if proc.poll() is not None or time.monotonic() > deadline:
-                problems.append(f"line {number}: no output line matched {pattern!r}")
+                what = "error" if stream == "err" else "output"
+                problems.append(f"line {number}: no {what} line matched {pattern!r}")
                 break
             time.sleep(0.02)
         if problems:

@@ -7,10 +7,15 @@ checks what it answers against the protocol.
 
 ENGINE is a program, or a script that starts one (the Windows programs run
 under wine through such a launcher). Time limits are generous: they catch an
-engine that hangs or ignores its clock, not a slow one. Exit status 0 when
+engine that hangs or ignores its clock, not a slow one. The allowances for
+answering a stop and for ending a timed search stretch by the environment's
+TARVOLD_TIME_SCALE (the sanitizer builds' test presets set it) and by the
+machine's load where it has more to run than cores; bench/uci_timing.py
+measures the same figures against their tight bounds. Exit status 0 when
 every check passes, 1 otherwise.
 """
 import argparse
+import os
 import queue
 import re
 import subprocess
@@ -18,10 +23,31 @@ import sys
 import threading
 import time
 
+
+def time_scale():
+    """How far the allowances below stretch: TARVOLD_TIME_SCALE (at least 1)
+    times the load average per core where that exceeds 1."""
+    text = os.environ.get("TARVOLD_TIME_SCALE", "1")
+    try:
+        scale = float(text)
+    except ValueError:
+        scale = 0.0
+    if not scale >= 1.0:
+        sys.exit(f"TARVOLD_TIME_SCALE must be a number of at least 1, not {text!r}")
+    try:
+        load = os.getloadavg()[0] / (os.cpu_count() or 1)
+    except (AttributeError, OSError):
+        load = 1.0
+    return scale * max(1.0, load)
+
+
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
 START = 10.0        # seconds to start the engine and answer "uci"
 ANSWER = 5.0        # seconds for an answer that needs no search
-STOP_LATENCY = 0.5  # seconds from "stop" or "ponderhit" to the move they release
+# Seconds from "stop" or "ponderhit" to the move they release; main stretches
+# it by time_scale() before the checks run.
+STOP_LATENCY = 0.5
+MOVETIME_EARLIEST = 0.45  # seconds: a search of movetime 500 ends no sooner
 
 
 class Failure(Exception):
@@ -244,13 +270,9 @@ def position_moves(engine, _):
 
 
 REFUSED = [
-    "startpos moves e2e4 e7e5 e1e3",
-    "startpos moves e2e4 e7e5 g1g3",
-    "startpos moves e2e4 e7e4",
-    "startpos moves e7e5",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8",
-    "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x",
     "fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",
+    "fen 8/8/8/8/8/8/8/Kk6 w - - 0 1",
     "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
     "fen",
     "startfen",
@@ -266,6 +288,57 @@ def position_refused(engine, _):
     _, best, _, _ = search(engine, "go depth 1", ANSWER)
     if best[1] not in "78":
         raise Failure(f"a refused position changed the game: bestmove {best} is no Black move after 1. e4")
+
+
+# Positions with a move that is not legal where it stands, the move, and the
+# game before it, which the engine plays from, as other engines do.
+BAD_MOVES = [
+    ("startpos moves e2e4 e7e5 e1e3", "e1e3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 xxxx d2d4", "xxxx", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e5 g1g3", "g1g3", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 e7e4", "e7e4", "startpos moves e2e4"),
+    ("startpos moves e7e5", "e7e5", "startpos"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "a7a8", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x", "a7a8x", "fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"),
+    ("startpos moves e2e4 e7e5 g1f3q", "g1f3q", "startpos moves e2e4 e7e5"),
+    ("startpos moves e2e4 b8c6k", "b8c6k", "startpos moves e2e4"),
+]
+
+
+def position_bad_move(engine, _):
+    for position, bad, played in BAD_MOVES:
+        # Before each, a position whose moves (the black king's from e8) are
+        # legal in none of the games played.
+        engine.send("position fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1")
+        engine.send("position " + position)
+        refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+        if len(refusals) != 1 or f" {bad} " not in refusals[0]:
+            raise Failure(f"position {position}: one info string naming {bad} expected, got {refusals}")
+        _, best, _, _ = search(engine, "go depth 1", ANSWER)
+        check_legal(engine, played, best)
+
+
+def long_lines(engine, _):
+    """A game of 820 plies on one line is read whole; a line of more than a
+    megabyte is refused whole with one info string, and none of it runs."""
+    knights = ["g1f3", "g8f6", "f3g1", "f6g8"]
+    game = "startpos moves " + " ".join(knights[i % 4] for i in range(820))
+    engine.send("position startpos moves e2e4")
+    engine.send("position " + game)
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"a game of 820 plies was refused: {refusals[0][:100]}")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
+    engine.send("position " + game)
+    engine.send("position startpos moves e2e4 " + " " * 2_000_000 + " isready")
+    answer, _ = engine.expect(r"info string .*|readyok", ANSWER * 4, "an answer to the long line")
+    if answer == "readyok":
+        raise Failure("the tail of a line longer than a megabyte ran")
+    if engine.synchronise():
+        raise Failure("a line longer than a megabyte was answered with more than one line")
+    _, best, _, _ = search(engine, "go depth 1", ANSWER)
+    check_legal(engine, game, best)
 
 
 def go_depth(engine, _):
@@ -296,7 +369,7 @@ def go_movetime(engine, _):
     engine.send("position startpos moves d2d4 g8f6 c2c4")
     infos, best, _, elapsed = search(engine, "go movetime 500", 10)
     check_search_output(infos, best)
-    if not 0.45 <= elapsed <= 0.5 + STOP_LATENCY:
+    if not MOVETIME_EARLIEST <= elapsed <= 0.5 + STOP_LATENCY:
         raise Failure(f"go movetime 500 took {elapsed * 1000:.0f} ms")
     check_legal(engine, "startpos moves d2d4 g8f6 c2c4", best)
 
@@ -322,15 +395,23 @@ def go_infinite_stop(engine, _):
 
 
 def go_ponder_hit(engine, _):
+    """After ponderhit the search goes on as the engine's own, and the time
+    it pondered counts against the move's: pondered longer than the clock
+    allots a move, it moves at once; else it thinks on (until stop, here)."""
     # The engine played e7e5 and expects g1f3; the interface says so.
-    engine.send("position startpos moves e2e4 e7e5 g1f3")
-    engine.send("go ponder wtime 4000 btime 4000 winc 0 binc 0")
-    engine.quiet(1.0, r"bestmove.*")
-    started = time.monotonic()
-    engine.send("ponderhit")
-    # From the ponderhit on, a 4 s clock allots about 160 ms.
-    _, best, _, _ = search_from(engine, started, 0.16 + 2 * STOP_LATENCY)
-    check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
+    for clock, pondered, thinks_on in [("wtime 4000 btime 4000 winc 0 binc 0", 1.0, False),
+                                       ("wtime 30000 btime 30000 winc 0 binc 0", 4.0, False),
+                                       ("wtime 600000 btime 600000 winc 0 binc 0", 0.5, True)]:
+        engine.send("position startpos moves e2e4 e7e5 g1f3")
+        engine.send("go ponder " + clock)
+        engine.quiet(pondered, r"bestmove.*")
+        engine.send("ponderhit")
+        if thinks_on:
+            engine.quiet(STOP_LATENCY, r"bestmove.*")
+            engine.send("stop")
+        started = time.monotonic()
+        _, best, _, _ = search_from(engine, started, STOP_LATENCY)
+        check_legal(engine, "startpos moves e2e4 e7e5 g1f3", best)
 
 
 def search_from(engine, started, timeout):
@@ -392,6 +473,10 @@ def go_searchmoves(engine, _):
     searched = check_search_output(infos, best)
     if best not in ("a2a3", "h2h4") or any(f["pv"][0] not in ("a2a3", "h2h4") for f in searched):
         raise Failure(f"searchmoves a2a3 h2h4 gave {best}")
+    # A promotion letter on a knight's move names no move: a2a3 alone is searched.
+    infos, best, _, _ = search(engine, "go depth 3 searchmoves a2a3 g1f3q", 60)
+    if best != "a2a3" or any(f["pv"][0] != "a2a3" for f in check_search_output(infos, best)):
+        raise Failure(f"searchmoves a2a3 g1f3q gave {best}")
 
 
 def set_options(engine, before):
@@ -510,7 +595,7 @@ def end_of_input_during_search(engine, _):
 
 
 CHECKS = {f.__name__: f for f in [
-    handshake, garbage, position_moves, position_refused, go_depth, go_nodes, go_movetime, go_infinite_stop,
+    handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes, go_movetime, go_infinite_stop,
     go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 
@@ -550,6 +635,8 @@ def main():
     unknown = [c for c in args.checks if c not in CHECKS]
     if unknown:
         p.error("no such check: " + ", ".join(unknown))
+    global STOP_LATENCY
+    STOP_LATENCY *= time_scale()
     failed = 0
     for name in args.checks or CHECKS:
         started = time.monotonic()

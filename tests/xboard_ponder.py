@@ -6,9 +6,11 @@ other; "easy" stops it.
 
   xboard_ponder.py ENGINE [CHECK ...]
 
-The ponder search shows as thinking lines after the engine's move; a reply
-answered from it shows no new thinking header before the move. Exit status
-0 when every check passes, 1 otherwise.
+The ponder search shows as thinking lines after the engine's move, each
+line beginning with the expected reply. A reply answered from it shows no
+new thinking header before the move, but the last line again without the
+reply: the line the move comes from. The time pondered counts against the
+move's. Exit status 0 when every check passes, 1 otherwise.
 """
 import argparse
 import re
@@ -44,6 +46,36 @@ def other_reply(expected):
     return "a2a3" if expected != "a2a3" else "h2h3"
 
 
+def columns_and_line(thinking):
+    """A thinking line's figures and its moves (after three spaces)."""
+    figures, moves = thinking.rsplit("   ", 1)
+    return figures.split(), moves.split()
+
+
+def names_move(san, coordinate):
+    """Whether a SAN move can be the coordinate move: its square of arrival,
+    or a castling of the king's two-square step."""
+    if san.startswith("O-O"):
+        return coordinate[:2] in ("e1", "e8") and coordinate[2] in "cg"
+    return coordinate[2:4] in san
+
+
+def check_ponder_lines(pondering, after_reply, reply):
+    """The ponder search's lines begin with the reply; once it is played the
+    last of them comes again without it, before any further line."""
+    lines = [l for l in pondering + after_reply if re.fullmatch(THINKING, l)]
+    if not lines:
+        raise Failure("no thinking lines from the ponder search")
+    first = columns_and_line(lines[0])[1][0]
+    if not names_move(first, reply):
+        raise Failure(f"the ponder line {lines[0]!r} does not begin with the expected reply {reply}")
+    shown = [l for l in lines if columns_and_line(l)[1][0] == first]
+    again = lines[len(shown)] if len(shown) < len(lines) else None
+    figures, moves = columns_and_line(shown[-1])
+    if again is None or columns_and_line(again) != (figures, moves[1:]):
+        raise Failure(f"after the reply {reply}, {again!r} is not the last ponder line {shown[-1]!r} without it")
+
+
 def ponder_hit(engine):
     start(engine, "hard", "st 1")
     engine.send("usermove e2e4")
@@ -57,7 +89,25 @@ def ponder_hit(engine):
     move, before = engine_move(engine, 5)
     if any(re.fullmatch(HEADER, l) for l in before):
         raise Failure(f"the expected reply {reply} started a new search")
+    check_ponder_lines(pondering, before, reply)
     print(f"  {reply} answered with {move} from the ponder search after {time.monotonic() - started:.2f} s")
+
+
+def ponder_hit_after_allotment(engine):
+    """Pondered for longer than the move may take, the engine answers the
+    expected reply at once."""
+    start(engine, "hard", "st 3")
+    engine.send("usermove e2e4")
+    engine_move(engine)
+    reply, pondering = expected_reply(engine)
+    pondering += engine.quiet(4.0, MOVE)
+    started = time.monotonic()
+    engine.send("usermove " + reply)
+    _, before = engine_move(engine, 5)
+    elapsed = time.monotonic() - started
+    if any(re.fullmatch(HEADER, l) for l in before) or elapsed > 1.5:
+        raise Failure(f"after 4 s of pondering at 3 s a move, the move came {elapsed:.2f} s after the reply")
+    check_ponder_lines(pondering, before, reply)
 
 
 def ponder_miss(engine):
@@ -80,14 +130,15 @@ def ponder_over_before_reply(engine):
     start(engine, "hard", "sd 3", "st 10")
     engine.send("usermove d2d4")
     engine_move(engine)
-    reply, _ = expected_reply(engine)
-    engine.quiet(1.0, MOVE)
+    reply, pondering = expected_reply(engine)
+    pondering += engine.quiet(1.0, MOVE)
     started = time.monotonic()
     engine.send("usermove " + reply)
     _, before = engine_move(engine, 5)
     elapsed = time.monotonic() - started
     if any(re.fullmatch(HEADER, l) for l in before) or elapsed > 1.0:
         raise Failure(f"the pondered move was not given at once ({elapsed:.2f} s)")
+    check_ponder_lines(pondering, before, reply)
 
 
 def easy_stops(engine):
@@ -121,8 +172,8 @@ def ping_while_pondering(engine):
         raise Failure("ping waited for the ponder search")
 
 
-CHECKS = {f.__name__: f for f in [ponder_hit, ponder_miss, ponder_over_before_reply, easy_stops,
-                                   ping_while_pondering]}
+CHECKS = {f.__name__: f for f in [ponder_hit, ponder_hit_after_allotment, ponder_miss, ponder_over_before_reply,
+                                   easy_stops, ping_while_pondering]}
 
 
 def main():

@@ -16,6 +16,11 @@ and what Tarvold answered.
                                           Pause again resumes
   xboard_engine_menu.py ENGINE hint       Engine > Hint after the engine's
                                           move: "Hint: " and a move
+  xboard_engine_menu.py ENGINE settings   Engine > Engine #1 Settings: xboard
+                                          accepted the option feature, the
+                                          dialog's Clear Hash button sends
+                                          "option Clear Hash", and the engine
+                                          plays on
 
 Exit status: 0 when the log shows what each step asks, 1 when it does not,
 77 when xboard, Xvfb or xdotool is not installed (the test then counts as
@@ -34,9 +39,9 @@ import time
 from xboard_gui import DebugLog, User, VirtualDisplay, engine_command, find_peers, milliseconds, \
     missing_programs_status
 
-# A thinking line as xboard reads it: depth, score (or plies to mate),
-# centiseconds, nodes, then the line.
-THINKING = r"<first : +\d+ +(-?\d+|[+-]Mate +\d+) +\d+ +\d+ +\S"
+# A thinking line as xboard reads it: depth, score (a mate as 100000 + N
+# or -100000 - N), centiseconds, nodes, then the line.
+THINKING = r"<first : +\d+ +-?\d+ +\d+ +\d+ +\S"
 HEADER = r"<first : [wb]:\d+:\d+$"
 ENGINE_MOVE = r"<first : move [a-h][1-8][a-h][1-8][qrbn]?$"
 MOVE_NOW_LIMIT_MS = 500
@@ -167,11 +172,34 @@ def check_hint(x):
     return problems + engine_complaints(log.lines())
 
 
+# Engine > Engine #1 Settings is the menu's fourth item.
+ENGINE_SETTINGS_KEYS = ["alt+n"] + ["Down"] * 3 + ["Return"]
+
+
+def check_settings(x):
+    log, user = x.log, x.user
+    offered = log.lines()
+    problems = [] if any(re.search(r">first : accepted option$", line) for line in offered) else [
+        "xboard did not accept the option feature"]
+    problems += [line.strip() for line in offered if re.search(r">first : rejected option", line)]
+    user.key(*ENGINE_SETTINGS_KEYS)
+    # The dialog's only option is the button, which has the keyboard when
+    # the dialog opens.
+    user.press_in_window("Engine Settings", "space")
+    log.wait_for(r">first : option Clear Hash$", "option Clear Hash sent to Tarvold")
+    user.press_in_window("Engine Settings", "Escape")  # Cancel closes the dialog
+    user.move("e2e4")
+    log.wait_for(ENGINE_MOVE, "Tarvold's reply to e2e4 after Clear Hash")
+    time.sleep(0.5)
+    return problems + engine_complaints(log.lines())
+
+
 CHECKS = {
     "analysis": (check_analysis, ["-tc", "5"]),
     "move-now": (check_move_now, ["-st", "0:30"]),
     "pause": (check_pause, ["-st", "0:30"]),
     "hint": (check_hint, ["-st", "0:01"]),
+    "settings": (check_settings, ["-st", "0:01"]),
 }
 
 

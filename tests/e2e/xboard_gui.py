@@ -158,6 +158,18 @@ class User:
         self.run("type", "--delay", "50", text)
         self.run("key", "Return")
 
+    def press_in_window(self, title, key):
+        """A key in a dialog of xboard's, found by its title once it shows."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            dialog = self.run("search", "--onlyvisible", "--name", f"^{title}$").split()
+            if dialog:
+                self.run("windowfocus", "--sync", dialog[0])
+                self.run("key", key)
+                return
+            time.sleep(0.5)
+        raise RuntimeError(f"xboard showed no {title} dialog")
+
     def key(self, *names):
         self.focus()
         for name in names:

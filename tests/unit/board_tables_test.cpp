@@ -120,6 +120,30 @@ TEST(TablesTest, PawnMasksAndFlip) {
     EXPECT_EQ(ep_keys[0], 0u);
 }
 
+// The keys are the published MT19937 sequence, two outputs a key, low half
+// first: seed 5489 begins 3499211612, 581869302 and seed 1 begins
+// 1791095845, 4282876139. The last castling key is the 1671st and 1672nd
+// outputs, so the whole draw order is pinned, not only its start.
+TEST(TablesTest, HashKeysAreTheMersenneTwisterSequenceLowHalfFirst) {
+    const struct {
+        std::uint32_t seed;
+        std::uint64_t to_move, first_piece, last_castle;
+    } cases[] = {
+        {5489, 0x22ae9ef6d091bb5cu, 0xd5c31f79e7e1faeeu, 0x64b4b01a3cc47a70u},
+        {1, 0xff4780eb6ac1f425u, 0xeebc1448b8672f8cu, 0xc67d775ee015ce2du},
+    };
+    for (const auto& c : cases) {
+        seed_random(c.seed);
+        init_tables();
+        EXPECT_EQ(to_move_key, c.to_move) << c.seed;
+        EXPECT_EQ(piece_keys[0], c.first_piece) << c.seed;
+        EXPECT_EQ(castle_keys[3], c.last_castle) << c.seed;
+    }
+    // The rest of the test program reads the keys of its fixed seed.
+    seed_random(5489);
+    init_tables();
+}
+
 TEST(BoardTest, PrimitivesAndSetters) {
     Board b = Board::empty();
     EXPECT_EQ(b.compute_hash(), b.hash);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -59,13 +60,29 @@ TEST(EvalScore, ScoreIsWhiteTermsWithNoiseFromTheMoversSide) {
     }
 }
 
-TEST(EvalScore, NoiseIsTheLinearCongruentialSequence) {
-    EvalNoise noise;
-    EXPECT_EQ(noise.state(), 1u);
-    std::uint32_t state = 1;
-    for (int i = 0; i < 5; ++i) {
-        state = state * 214013u + 2531011u;
-        EXPECT_EQ(noise.draw(), int((state >> 16) & 0x7FFF));
+// From its fixed start the noise is the same sequence in every run (41,
+// 18467, 6334, ...); its draws cover 0..0x7FFF, and the five score offsets
+// they give come about equally often.
+TEST(EvalScore, NoiseIsReproducibleAndCoversItsRange) {
+    EvalNoise noise, again;
+    for (int first : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(noise.draw(), first);
+    for (int i = 0; i < 5; ++i) again.draw();
+    constexpr int DRAWS = 50000;
+    int lowest = 0x7FFF, highest = 0, offsets[5] = {};
+    for (int i = 0; i < DRAWS; ++i) {
+        const int draw = noise.draw();
+        ASSERT_EQ(again.draw(), draw) << i;
+        ASSERT_GE(draw, 0);
+        ASSERT_LE(draw, 0x7FFF);
+        lowest = std::min(lowest, draw);
+        highest = std::max(highest, draw);
+        ++offsets[draw % 5];
+    }
+    EXPECT_LT(lowest, 0x100);
+    EXPECT_GT(highest, 0x7F00);
+    for (int count : offsets) {
+        EXPECT_GT(count, DRAWS / 5 * 9 / 10);
+        EXPECT_LT(count, DRAWS / 5 * 11 / 10);
     }
 }
 

@@ -140,6 +140,56 @@ TEST(NotationTest, CoordinateMoves) {
     EXPECT_EQ(to_san(start, NULL_MOVE), "<null>");
 }
 
+// The reader of typed and interface moves: a promotion letter belongs to a
+// promotion and to nothing else.
+TEST(NotationTest, CoordinateMoveReader) {
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+    const char* pawn = "4k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+    const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const struct {
+        const char* fen;
+        const char* text;
+        const char* move;  // as to_coordinate writes it, or "" for none
+    } cases[] = {
+        {start, "e2e4", "e2e4"},  {start, "g1f3", "g1f3"},    {start, "g1f3q", ""},    {start, "b1c3N", ""},
+        {start, "e2e4q", ""},     {after_e4, "b8c6", "b8c6"}, {after_e4, "b8c6k", ""}, {pawn, "a7a8", ""},
+        {pawn, "a7a8q", "a7a8Q"}, {pawn, "a7a8N", "a7a8N"},   {pawn, "a7a8k", ""},     {pawn, "a7a8z", ""},
+        {pawn, "a7a8qq", ""},     {pawn, "e1e2", "e1e2"},     {pawn, "e1e2q", ""},     {castles, "e1g1", "e1g1"},
+        {castles, "e1c1r", ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Move> m = legal_move_from_coordinate(fen(c.fen), c.text);
+        EXPECT_EQ(m ? to_coordinate(*m) : "", c.move) << c.fen << ' ' << c.text;
+    }
+}
+
+// SAN as a person types it: the whole text is one legal move, and nothing
+// is written anywhere when it is not.
+TEST(NotationTest, TypedSanMoves) {
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const char* knights = "4k3/1P6/8/8/8/8/8/1N2KN2 w - - 0 1";
+    const struct {
+        const char* fen;
+        const char* text;
+        const char* move;  // as to_coordinate writes it, or "" for none
+    } cases[] = {
+        {start, "Nf3", "g1f3"},      {start, "e4", "e2e4"},       {start, "Nf3+", "g1f3"}, {start, "e4!?", "e2e4"},
+        {start, "e5", ""},           {start, "nf3", ""},          {start, "Nf3x", ""},     {start, "Nf3 ", ""},
+        {start, "e4e5", ""},         {start, "Xe4", ""},          {start, "O-O", ""},      {start, "", ""},
+        {castles, "O-O", "e1g1"},    {castles, "O-O-O+", "e1c1"}, {castles, "O-O-Ox", ""}, {knights, "Nd2", ""},
+        {knights, "Nbd2", "b1d2"},   {knights, "Nfd2", "f1d2"},   {knights, "Nxd2", ""},   {knights, "b8=Q", "b7b8Q"},
+        {knights, "b8=N#", "b7b8N"}, {knights, "b8", ""},         {knights, "b8=", ""},    {knights, "b8=X", ""},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        const std::optional<Move> m = typed_san_move(fen(c.fen), c.text);
+        EXPECT_EQ(m ? to_coordinate(*m) : "", c.move) << c.fen << ' ' << c.text;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(FenTest, ReaderCases) {
     const struct {
         const char* text;

@@ -136,7 +136,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
         ASSERT_GE(lines.size(), 10u);
         EXPECT_EQ(lines[0], "w:1:0");
         EXPECT_EQ(lines[1], c.header);
-        for (int i = 2; i < 5; ++i) {
+        for (std::size_t i = 2; i < 5; ++i) {
             EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.line))) << lines[i];
             EXPECT_EQ(lines[i].substr(0, 3), "  " + std::to_string(i - 1));
         }

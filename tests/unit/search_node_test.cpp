@@ -56,7 +56,7 @@ TEST(SearchNode, SolvesMates) { expect_mates_solved(""); }
 TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
     Searcher& s = SearchFixture::fresh();
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
-    for (std::uint64_t megabytes : {1, 7, 64, 160, 160}) {
+    for (std::uint64_t megabytes : {1u, 7u, 64u, 160u, 160u}) {
         const std::string label = std::to_string(megabytes) + " MB: ";
         search_for(s, b, 3);
         TransTableCounters counters;

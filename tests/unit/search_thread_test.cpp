@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <memory>
@@ -27,33 +26,21 @@ TEST(SearchThread, StopsWhenToldWithALegalMove) {
     for (int wait_ms : {0, 50}) {
         SCOPED_TRACE(wait_ms);
         Searcher& s = SearchFixture::fresh();
-        std::atomic<int> iterations{0}, ends{0}, last_depth{0};
-        std::atomic<bool> in_order{true};
-        SearchResult result;
-        SearchListener listener;
-        listener.iteration_done = [&](const IterationReport& r) {
-            if (r.depth <= last_depth.load()) in_order = false;
-            last_depth = r.depth;
-            ++iterations;
-        };
-        listener.search_done = [&](const SearchResult& r) {
-            result = r;
-            ++ends;
-        };
+        SearchRecord record;
         SearchLimits limits;
         limits.infinite = true;
         SearchThread thread;
         const Board b = start_position();
-        thread.start(s, b, RepetitionTable{}, limits, listener);
+        thread.start(s, b, RepetitionTable{}, limits, record.listener());
         std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
         thread.stop();
         thread.wait();
         EXPECT_FALSE(thread.busy());
-        EXPECT_EQ(ends.load(), 1);
-        EXPECT_TRUE(in_order.load());
-        EXPECT_TRUE(result.stopped);
-        EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
-        EXPECT_GE(iterations.load(), 1);
+        EXPECT_EQ(record.ends, 1);
+        EXPECT_TRUE(record.depths_rise());
+        EXPECT_TRUE(record.result.stopped);
+        EXPECT_TRUE(find_generated_move(b, record.result.best, true).has_value());
+        EXPECT_GE(record.iterations.size(), 1u);
     }
 }
 
@@ -94,23 +81,19 @@ std::string trace_of(const std::vector<IterationReport>& iterations, const Searc
 // One fixed-depth search on a SearchThread, recorded as it reports.
 struct RecordedSearch {
     std::unique_ptr<Searcher> searcher = std::make_unique<Searcher>();
-    std::vector<IterationReport> iterations;
-    SearchResult result;
+    SearchRecord record;
     SearchThread thread;
 
     void start(const Board& b, int depth) {
         SearchLimits limits;
         limits.infinite = true;
         limits.depth = depth;
-        SearchListener listener;
-        listener.iteration_done = [this](const IterationReport& r) { iterations.push_back(r); };
-        listener.search_done = [this](const SearchResult& r) { result = r; };
-        thread.start(*searcher, b, RepetitionTable{}, limits, std::move(listener));
+        thread.start(*searcher, b, RepetitionTable{}, limits, record.listener());
     }
 
     std::string finish() {
         thread.wait();
-        return trace_of(iterations, result);
+        return trace_of(record.iterations, record.result);
     }
 };
 
@@ -141,6 +124,22 @@ TEST(SearchThread, TwoSearchersAtOnceSearchAsOneAfterTheOther) {
     }
 }
 
+// Each searcher draws its evaluation noise from a generator of its own: a
+// search moves its own noise and no other's, and a fresh searcher that
+// walks the same tree draws the same noise.
+TEST(SearchThread, EachSearcherHasItsOwnNoise) {
+    const Board b = fen("r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10");
+    const auto first = std::make_unique<Searcher>(), second = std::make_unique<Searcher>();
+    const std::uint32_t start = second->eval_state().noise.state();
+    search_to_depth(*first, b, 5);
+    const std::uint32_t after_first = first->eval_state().noise.state();
+    EXPECT_NE(after_first, start);
+    EXPECT_EQ(second->eval_state().noise.state(), start);
+    search_to_depth(*second, b, 5);
+    EXPECT_EQ(second->eval_state().noise.state(), after_first);
+    EXPECT_EQ(first->eval_state().noise.state(), after_first);
+}
+
 // Four threads: a stop at once, soon or late still ends the search with one
 // report and a legal move, and the nodes read from another thread while the
 // helpers search only grow.
@@ -150,18 +149,12 @@ TEST(SearchThread, FourThreadsStopWhenToldWithALegalMove) {
     for (int wait_ms : {0, 5, 100}) {
         SCOPED_TRACE(wait_ms);
         s.reset();
-        std::atomic<int> ends{0};
-        SearchResult result;
-        SearchListener listener;
-        listener.search_done = [&](const SearchResult& r) {
-            result = r;
-            ++ends;
-        };
+        SearchRecord record;
         SearchLimits limits;
         limits.infinite = true;
         SearchThread thread;
         const Board b = fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-        thread.start(s, b, RepetitionTable{}, limits, listener);
+        thread.start(s, b, RepetitionTable{}, limits, record.listener());
         std::uint64_t last_nodes = 0;
         bool growing = true;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
@@ -173,9 +166,9 @@ TEST(SearchThread, FourThreadsStopWhenToldWithALegalMove) {
         thread.stop();
         thread.wait();
         EXPECT_TRUE(growing);
-        EXPECT_EQ(ends.load(), 1);
-        EXPECT_TRUE(result.stopped);
-        EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
+        EXPECT_EQ(record.ends, 1);
+        EXPECT_TRUE(record.result.stopped);
+        EXPECT_TRUE(find_generated_move(b, record.result.best, true).has_value());
     }
 }
 
@@ -197,17 +190,19 @@ TEST(SearchThread, FourThreadsReportEveryThreadsNodes) {
 }
 
 // The node limit counts the helpers' nodes as well; they stop soon after
-// the searcher does.
+// the searcher does. How soon depends on the threads' timing, so the bound
+// stretches on a loaded machine; node_limit_bench holds a quiet one to it.
 TEST(SearchThread, FourThreadsNodeLimit) {
     Searcher& s = SearchFixture::fresh();
     const ScopedThreads threads(s, 4);
+    constexpr std::uint64_t LIMIT = 200000, OVERSHOOT = 100000;
     SearchLimits limits;
     limits.infinite = true;
-    limits.nodes = 200000;
+    limits.nodes = LIMIT;
     const SearchResult result = s.run(start_position(), RepetitionTable{}, limits, SearchListener{});
     EXPECT_NE(result.best, NULL_MOVE);
-    EXPECT_GE(result.statistics.total_nodes, 200000u);
-    EXPECT_LT(result.statistics.total_nodes, 300000u);
+    EXPECT_GE(result.statistics.total_nodes, LIMIT);
+    EXPECT_LT(result.statistics.total_nodes, LIMIT + std::uint64_t(double(OVERSHOOT) * time_scale()));
 }
 
 // A timed search on four threads answers with the line of the deepest
@@ -242,24 +237,37 @@ TEST(SearchThread, FourThreadsTimedSearchAnswersFromTheDeepestLine) {
     }
 }
 
+// Waits until the helpers' nodes stand still: each has then completed the
+// depth limit and ended its search. At most a minute.
+void wait_for_helpers(const Searcher& s) {
+    std::uint64_t before = s.progress().nodes;
+    for (int i = 0; i < 300; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::uint64_t now = s.progress().nodes;
+        if (now == before) return;
+        before = now;
+    }
+}
+
 // A search to a fixed depth on four threads ends when any thread has
 // completed that depth, whichever helper's pattern skips it: the answer is
 // a line of exactly that depth, and the last thinking line shows it. Where
-// the searcher waits before its last iteration, a helper gets there first.
+// the searcher waits before its last iteration until the helpers are done,
+// it never begins that iteration: a helper's line answers.
 TEST(SearchThread, FourThreadsFixedDepthAnswersAtThatDepth) {
     Searcher& s = SearchFixture::fresh();
     const ScopedThreads threads(s, 4);
     const struct {
         const char* fen;
         int depth;
-        int pause_ms;  // in the searcher's report of the depth before the last
+        bool helpers_first;  // the searcher waits in its report of the depth before the last
     } cases[] = {
-        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 6, 0},
-        {"8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 9, 0},
-        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 17, 0},
-        {"r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10", 1, 0},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 500},
-        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 11, 500},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 6, false},
+        {"8/5pk1/6p1/8/3R4/6P1/r4PK1/8 w - - 0 40", 9, false},
+        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 17, false},
+        {"r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 10", 1, false},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, true},
+        {"8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 50", 11, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -269,7 +277,7 @@ TEST(SearchThread, FourThreadsFixedDepthAnswersAtThatDepth) {
         SearchListener listener;
         listener.iteration_done = [&](const IterationReport& r) {
             last = r;
-            if (r.depth == c.depth - 1) std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+            if (c.helpers_first && r.depth == c.depth - 1) wait_for_helpers(s);
         };
         const SearchResult result = search_for(s, b, c.depth, NO_DEADLINE, listener);
         EXPECT_EQ(result.depth, c.depth);
@@ -281,6 +289,9 @@ TEST(SearchThread, FourThreadsFixedDepthAnswersAtThatDepth) {
         EXPECT_TRUE(std::equal(result.pv.begin(), result.pv.end(), last.pv.begin(),
                                [](Move x, Move y) { return bits_of(x) == bits_of(y); }));
         EXPECT_EQ(bits_of(result.best), bits_of(result.pv.at(0)));
+        if (c.helpers_first) {
+            EXPECT_LT(s.progress().depth, c.depth);
+        }
     }
 }
 

@@ -144,7 +144,7 @@ TEST(TransTable, TornOrForgedSlotIsNotTrusted) {
 // As many keys as slots: about 63% keep a slot of their own when the keys
 // are spread over the whole table, and the last one always does.
 TEST(TransTable, AnySizeUsesEverySlot) {
-    for (std::size_t slots : {1, 3, 1000, 1024, 49152}) {
+    for (std::size_t slots : {1u, 3u, 1000u, 1024u, 49152u}) {
         TransTable table(slots);
         TransTableCounters c;
         std::mt19937_64 random(slots);

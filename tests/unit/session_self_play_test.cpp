@@ -52,7 +52,7 @@ TEST(SelfPlay, PawnLineOfTheStartingPosition) {
     std::vector<std::string> tokens;
     for (std::string token; line >> token;) tokens.push_back(token);
     ASSERT_EQ(tokens.size(), 128u);
-    for (int i = 0; i < 128; ++i) {
+    for (std::size_t i = 0; i < 128; ++i) {
         const bool pawn = (i >= 8 && i < 16) || (i >= 64 + 48 && i < 64 + 56);
         EXPECT_EQ(tokens[i], pawn ? "1" : "0") << "token " << i + 1;
     }
@@ -79,7 +79,7 @@ TEST(SelfPlay, PlaysUntilNoOtherGameIsAsked) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), pawn_line(start_position()));
         // Each position is shown once, then the final one of each game.
-        EXPECT_EQ(split_lines(out).size(), lines.size() * 10 + games * 11);
+        EXPECT_EQ(split_lines(out).size(), lines.size() * 10 + std::size_t(games) * 11);
     }
 }
 

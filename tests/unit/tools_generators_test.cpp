@@ -86,7 +86,7 @@ TEST(GenPsq, PrintedBlocksAreSymmetric) {
         std::vector<std::string> values = block_values(line.substr(2));
         if (values.size() == 9) values.pop_back();  // after the row's final comma
         ASSERT_EQ(values.size(), 8u) << line;
-        for (int file = 0; file < 4; ++file) EXPECT_EQ(values[file], values[7 - file]) << line;
+        for (std::size_t file = 0; file < 4; ++file) EXPECT_EQ(values[file], values[7 - file]) << line;
         ++rows;
     }
     EXPECT_EQ(rows, 48);

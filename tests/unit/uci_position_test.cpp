@@ -49,7 +49,7 @@ TEST(UciPosition, EveryKindOfMove) {
     }
 }
 
-// A malformed position is refused whole, with the reason.
+// A position that cannot be read is refused whole, with the reason.
 TEST(UciPosition, Refusals) {
     const struct {
         const char* words;
@@ -61,17 +61,9 @@ TEST(UciPosition, Refusals) {
         {"fen moves e2e4", "needs a FEN"},
         {"fen 8/8/8/8/8/8/8/8 w - - 0 1", "king"},
         {"fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1", "to_kind"},
-        {"fen 4k3/8/8/8/8/8/8/3RK3 b - - 0 1 moves e8d7", "illegal move e8d7"},
         {"fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "the side not to move is in check"},
-        {"startpos moves e2e4 e7e5 e1e3", "illegal move e1e3"},
-        {"startpos moves e2", "illegal move e2 "},
-        {"startpos moves e2e4e", "illegal move e2e4e"},
-        {"startpos moves i2i4", "illegal move i2i4"},
-        {"startpos moves 0000", "illegal move 0000"},
-        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8", "illegal move a7a8"},
-        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8x", "illegal move a7a8x"},
-        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8k", "illegal move a7a8k"},
-        {"fen r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1 moves e1g1", "illegal move e1g1"},
+        {"fen 8/8/8/8/8/8/8/Kk6 w - - 0 1", "the side not to move is in check"},
+        {"fen 8/8/8/8/8/8/8/Kk6 b - - 0 1", "the side not to move is in check"},
     };
     for (const auto& c : cases) {
         try {
@@ -81,6 +73,42 @@ TEST(UciPosition, Refusals) {
             EXPECT_NE(std::string(fault.what()).find(c.reason), std::string::npos) << c.words << ": " << fault.what();
         }
     }
+}
+
+// The moves are read up to the first that is not legal where it stands: the
+// game is the one before it, whatever follows, and the fault names it.
+TEST(UciPosition, MovesStopAtTheFirstIllegalOne) {
+    const char* after_e4_e5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";
+    const char* promotion = "1n5k/P7/8/8/8/8/8/K7 w - - 0 1";
+    const struct {
+        const char* words;
+        const char* fen;
+        const char* refused;
+    } cases[] = {
+        {"startpos moves e2e4 e7e5 xxxx", after_e4_e5, "illegal move xxxx in "},
+        {"startpos moves e2e4 e7e5 e1e3 g1f3", after_e4_e5, "illegal move e1e3 in "},
+        {"startpos moves e2e4 e7e5 e2", after_e4_e5, "illegal move e2 "},
+        {"startpos moves e2e4 e7e5 e2e4e", after_e4_e5, "illegal move e2e4e "},
+        {"startpos moves e2e4 e7e5 i2i4", after_e4_e5, "illegal move i2i4 "},
+        {"startpos moves e2e4 e7e5 0000", after_e4_e5, "illegal move 0000 "},
+        {"startpos moves e7e5 e2e4", START_FEN, "illegal move e7e5 in "},
+        {"fen 4k3/8/8/8/8/8/8/3RK3 b - - 0 1 moves e8d7", "4k3/8/8/8/8/8/8/3RK3 b - - 0 1", "illegal move e8d7"},
+        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8", promotion, "illegal move a7a8 "},
+        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8x", promotion, "illegal move a7a8x "},
+        {"fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7a8k", promotion, "illegal move a7a8k "},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1 moves e1g1", "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1",
+         "illegal move e1g1 "},
+    };
+    for (const auto& c : cases) {
+        const UciGame game = read_uci_position(split_words(c.words));
+        EXPECT_EQ(to_fen(game.current), c.fen) << c.words;
+        EXPECT_EQ(game.refused.find(c.refused), 0u) << c.words << ": " << game.refused;
+        EXPECT_NE(game.refused.find(std::string(" in ") + c.fen), std::string::npos) << c.words;
+        Board replayed = game.start;
+        for (Move m : game.moves) apply(replayed, m);
+        EXPECT_EQ(replayed.hash, game.current.hash) << c.words;
+    }
+    EXPECT_EQ(read_uci_position(split_words("startpos moves e2e4")).refused, "");
 }
 
 }  // namespace

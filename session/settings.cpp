@@ -1,0 +1,100 @@
+#include "session/settings.hpp"
+
+#include <cassert>
+#include <string>
+
+#include "search/hash_memory.hpp"
+#include "search/helper_threads.hpp"
+#include "session/actions.hpp"
+#include "session/search_control.hpp"
+#include "session/session.hpp"
+#include "util/util.hpp"
+
+namespace {
+
+// Hash is the memory of all the hash tables together, as MEMORY sets it; the
+// default is the tables the engine starts with.
+long long hash_default() { return static_cast<long long>(HashSizes{}.bytes() / MEGABYTE); }
+long long hash_max() { return static_cast<long long>(largest_hash_megabytes()); }
+long long hash_value() { return static_cast<long long>(current_hash_sizes(session().searcher).bytes() / MEGABYTE); }
+std::string set_hash(long long megabytes) { return set_hash_memory(std::uint64_t(megabytes)); }
+
+// Threads is the engine's own search thread and its helpers, as THREADS sets
+// them; the engine starts on one.
+long long threads_default() { return 1; }
+long long threads_max() { return MAX_THREADS; }
+long long threads_value() { return thread_count(session().searcher); }
+std::string set_threads(long long threads) { return set_search_threads(threads); }
+
+long long zero() { return 0; }
+
+std::string clear_hash(long long) {
+    session().searcher.trans_table.clear();
+    return "";
+}
+
+// Pondering is xboard's hard and easy. A UCI interface that allows it sends
+// go ponder, and under UCI the engine ponders only then, so there the
+// setting changes nothing else.
+long long ponder_value() { return session().ponder ? 1 : 0; }
+std::string set_ponder(long long on) {
+    session().ponder = on != 0;
+    if (!session().ponder) stop_pondering();
+    return "";
+}
+
+const Setting SETTINGS[] = {
+    {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
+     "memory=1"},
+    {"Threads", SettingType::SPIN, threads_default, 1, threads_max, "a number", threads_value, set_threads, "THREADS",
+     "cores", "smp=1"},
+    {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", zero, clear_hash, nullptr, nullptr, nullptr},
+    {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+};
+
+}  // namespace
+
+std::span<const Setting> settings() { return SETTINGS; }
+
+const Setting* find_setting(std::string_view name) {
+    const std::string upper = to_upper(name);
+    for (const Setting& setting : SETTINGS)
+        if (upper == to_upper(setting.name)) return &setting;
+    return nullptr;
+}
+
+const Setting& setting_named(std::string_view name) {
+    const Setting* setting = find_setting(name);
+    assert(setting != nullptr);
+    return *setting;
+}
+
+std::string set_from_text(const Setting& setting, std::string_view text, const CheckWords& words) {
+    const std::string value(text);
+    switch (setting.type) {
+        case SettingType::BUTTON:
+            return setting.set(0);
+        case SettingType::CHECK: {
+            const std::string upper = to_upper(text);
+            if (upper == to_upper(words.on)) return setting.set(1);
+            if (upper == to_upper(words.off)) return setting.set(0);
+            return std::string(setting.name) + " takes " + words.on + " or " + words.off + ", not " + value;
+        }
+        case SettingType::SPIN: {
+            // More digits than a long long holds read as the largest one,
+            // which is out of range.
+            if (!text.empty() && is_all_digits(text)) {
+                const long long n = parse_long(text);
+                if (n >= setting.min && n <= setting.max()) return setting.set(n);
+            }
+            return std::string(setting.name) + " takes " + setting.takes + " from " + std::to_string(setting.min) +
+                   " to " + std::to_string(setting.max()) + ", not " + value;
+        }
+    }
+    return "";
+}
+
+std::string value_text(const Setting& setting, long long value, const CheckWords& words) {
+    if (setting.type == SettingType::CHECK) return value != 0 ? words.on : words.off;
+    return std::to_string(value);
+}

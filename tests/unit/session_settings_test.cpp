@@ -1,0 +1,128 @@
+// The settings table under its three faces: UCI's setoption, the console's
+// OPTION (xboard's option command too) and the protocols' own commands set
+// the same rows, which read back through the table; a refused value leaves
+// the row as it was; Clear Hash empties the table whichever face presses it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/tables.hpp"
+#include "session/commands.hpp"
+#include "session/session.hpp"
+#include "session/settings.hpp"
+#include "session/uci.hpp"
+
+namespace {
+
+enum Face { UCI, COMMAND };
+
+class Settings : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // The session is built once; the keys are drawn again with the test
+        // program's fixed seed so that other tests see the same keys.
+        static const bool started = [] {
+            start_up();
+            seed_random(5489);
+            init_tables();
+            return true;
+        }();
+        (void)started;
+    }
+
+    // Every row back at its start-up value for the tests that follow.
+    void TearDown() override {
+        for (const char* line : {"memory 96", "threads 1", "easy"}) run(COMMAND, line);
+    }
+
+    // The line's standard output.
+    static std::string run(Face face, const std::string& line) {
+        testing::internal::CaptureStdout();
+        if (face == UCI)
+            dispatch_uci_command(line);
+        else
+            dispatch_command(line);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Settings, EachFaceSetsTheRowItNames) {
+    const struct {
+        Face face;
+        const char* line;
+        const char* setting;
+        long long value;
+    } cases[] = {
+        {UCI, "setoption name Hash value 8", "Hash", 8},
+        {UCI, "setoption name hash value 0016", "Hash", 16},
+        {UCI, "setoption name Threads value 3", "Threads", 3},
+        {UCI, "setoption name Ponder value true", "Ponder", 1},
+        {UCI, "setoption name PONDER value False", "Ponder", 0},
+        {COMMAND, "option Hash=4", "Hash", 4},
+        {COMMAND, "OPTION threads=2", "Threads", 2},
+        {COMMAND, "option Ponder=1", "Ponder", 1},
+        {COMMAND, "option Ponder = 0", "Ponder", 0},
+        {COMMAND, "memory 12", "Hash", 12},
+        {COMMAND, "threads 4", "Threads", 4},
+        {COMMAND, "cores 2", "Threads", 2},
+        {COMMAND, "hard", "Ponder", 1},
+        {COMMAND, "easy", "Ponder", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.face, c.line), "") << c.line;
+        EXPECT_EQ(setting_named(c.setting).value(), c.value) << c.line;
+    }
+}
+
+TEST_F(Settings, RefusedValuesChangeNothing) {
+    run(COMMAND, "memory 8");
+    run(COMMAND, "threads 2");
+    run(COMMAND, "hard");
+    const struct {
+        Face face;
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {UCI, "setoption name Hash value 0", "info string Hash takes megabytes from 1 to "},
+        {UCI, "setoption name Hash value 1e3", "info string Hash takes megabytes from 1 to "},
+        {UCI, "setoption name Hash value 99999999999999999999", "info string Hash takes megabytes from 1 to "},
+        {UCI, "setoption name Threads value 257", "info string Threads takes a number from 1 to 256, not 257"},
+        {UCI, "setoption name Threads value -1", "info string Threads takes a number from 1 to 256, not -1"},
+        {UCI, "setoption name Ponder value 1", "info string Ponder takes true or false, not 1"},
+        {UCI, "setoption name Ponder", "info string Ponder takes true or false, not "},
+        {UCI, "setoption name Pondering value false", "info string no option named Pondering"},
+        {COMMAND, "option Hash=0", "Error (Hash takes megabytes from 1 to "},
+        {COMMAND, "option Threads=many", "Error (Threads takes a number from 1 to 256, not many)"},
+        {COMMAND, "option Ponder=false", "Error (Ponder takes 1 or 0, not false)"},
+        {COMMAND, "option Ponder", "Error (Ponder needs a value)"},
+        {COMMAND, "option Clear Hash=1", "Error (Clear Hash is a button and takes no value)"},
+        {COMMAND, "memory 0", "Error (MEMORY needs at least 1 MB)"},
+        {COMMAND, "memory 100000000", "Error (this machine cannot give 100000000 MB; the tables stay at 8 MB)"},
+        {COMMAND, "threads 0", "Error (the number of threads must be 1 to 256)"},
+        {COMMAND, "cores 300", "Error (the number of threads must be 1 to 256)"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = run(c.face, c.line);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.line << ": " << answer;
+        EXPECT_EQ(answer.find('\n'), answer.size() - 1) << c.line << ": one line, not " << answer;
+        EXPECT_EQ(setting_named("Hash").value(), 8) << c.line;
+        EXPECT_EQ(setting_named("Threads").value(), 2) << c.line;
+        EXPECT_EQ(setting_named("Ponder").value(), 1) << c.line;
+    }
+}
+
+TEST_F(Settings, ClearHashEmptiesTheTableFromEveryFace) {
+    constexpr std::uint64_t KEY = 0x9E3779B97F4A7C15;
+    for (const auto& [face, line] :
+         {std::pair{UCI, "setoption name Clear Hash"}, std::pair{UCI, "setoption name clear hash value ignored"},
+          std::pair{COMMAND, "option Clear Hash"}, std::pair{COMMAND, "OPTION clear hash"}}) {
+        TransTable& table = session().searcher.trans_table;
+        TransTableCounters counters;
+        table.store(KEY, Move::normal(12, 28, WHITE, PAWN, NULL_KIND), 10, 5, EXACT_BOUND, counters);
+        ASSERT_TRUE(table.probe(KEY, counters).hit);
+        EXPECT_EQ(run(face, line), "") << line;
+        EXPECT_FALSE(table.probe(KEY, counters).hit) << line;
+    }
+}
+
+}  // namespace
