@@ -8,6 +8,7 @@
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
+#include "search/engine.hpp"
 #include "util/invariant.hpp"
 #include "util/platform.hpp"
 
@@ -17,24 +18,14 @@ constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
 
-bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
-
 }  // namespace
 
-Searcher::Searcher()
-    : own_table(std::make_unique<TransTable>()),
-      trans_table(*own_table),
-      evaluation(std::make_unique<EvalState>()),
-      tree(*this, trans_table, *evaluation) {
-    reset();
-}
-
-// A helper leaves the shared table as it is.
-Searcher::Searcher(TransTable& table, std::size_t pawn_slots, int number)
-    : trans_table(table),
+Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
+    : engine(owner),
+      trans_table(*owner.table),
       evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
       tree(*this, trans_table, *evaluation),
-      helper_number(number) {
+      number(worker_number) {
     clear_statistics();
 }
 
@@ -46,48 +37,50 @@ void Searcher::clear_statistics() {
 
 void Searcher::reset() {
     clear_statistics();
-    trans_table.clear();
     tree.rt.clear();
     deadline = 0;
+    accepted_depth = 0;
     tree.aborted = false;
+}
+
+void Searcher::prepare(const RepetitionTable& game_history, const SearchLimits& search_limits,
+                       const SearchSettings& search_settings, const SearchListener* search_listener) {
+    tree.rt = game_history;
+    limits = search_limits;
+    settings = search_settings;
+    listener = search_listener;
 }
 
 // The clock is read only here, every 64 nodes, so a stop request costs the
 // search one relaxed load at the same places. The node limit counts the
-// helpers' nodes too.
+// other workers' nodes too. A helper also stops once the main worker's
+// search is over.
 void Searcher::check_time() {
     const std::uint64_t now = now_ms();
     if (deadline != 0 && now >= deadline) tree.aborted = true;
-    const std::uint64_t late = late_deadline.load(std::memory_order_relaxed);
+    const std::uint64_t late = engine.late_deadline.load(std::memory_order_relaxed);
     if (late != 0 && now >= late) tree.aborted = true;
     if (limits.nodes != 0) {
-        const NodeCounts others = helper_nodes();
+        const NodeCounts others = engine.nodes_besides(number);
         if (completed_nodes + tree.nodes + tree.qnodes + others.nodes + others.qnodes >= limits.nodes)
             tree.aborted = true;
     }
-    if (stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
-    // A helper's line of the last depth makes this searcher's own search
-    // there unneeded; the first iteration always completes.
-    if (accepted_depth > 0 && depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
+    if (engine.stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
+    if (number != 0 && engine.helpers_stop.load(std::memory_order_relaxed)) tree.aborted = true;
+    // A helper's line of the last depth makes the other searches there
+    // unneeded; the first iteration always completes.
+    if (accepted_depth > 0 && engine.depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
     progress_nodes.store(completed_nodes - completed_qnodes + tree.nodes, std::memory_order_relaxed);
     progress_qnodes.store(completed_qnodes + tree.qnodes, std::memory_order_relaxed);
 }
 
-void Searcher::set_deadline_from_now(std::int64_t ms) {
-    late_deadline.store(std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + ms)),
-                        std::memory_order_relaxed);
+void Searcher::clear_progress() {
+    progress_nodes.store(0, std::memory_order_relaxed);
+    progress_qnodes.store(0, std::memory_order_relaxed);
 }
 
-Searcher::Progress Searcher::progress() const {
-    Progress p;
-    const NodeCounts others = helper_nodes();
-    p.nodes = progress_nodes.load(std::memory_order_relaxed) + progress_qnodes.load(std::memory_order_relaxed) +
-              others.nodes + others.qnodes;
-    p.depth = progress_depth.load(std::memory_order_relaxed);
-    p.root_moves_begun = tree.root_moves_begun.load(std::memory_order_relaxed);
-    const std::uint32_t packed = tree.root_move.load(std::memory_order_relaxed);
-    std::memcpy(&p.root_move, &packed, sizeof packed);
-    return p;
+Searcher::NodeCounts Searcher::published_nodes() const {
+    return NodeCounts{progress_nodes.load(std::memory_order_relaxed), progress_qnodes.load(std::memory_order_relaxed)};
 }
 
 // The reply the table holds for the position after m, when the line ends at
@@ -126,10 +119,10 @@ Move Searcher::first_legal_move(const Board& b) {
 
 void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
     if (!listener || !listener->iteration_done) return;
-    // The helpers' nodes since the iteration began are added: the line
-    // counts the work of every thread.
-    const NodeCounts others = helper_nodes();
-    const NodeCounts& before = helper_nodes_at_iteration_start;
+    // The other workers' nodes since the iteration began are added: the
+    // line counts the work of every thread.
+    const NodeCounts others = engine.nodes_besides(number);
+    const NodeCounts& before = others_at_iteration_start;
     IterationReport report;
     report.depth = depth;
     report.score = score;
@@ -197,7 +190,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
-        if (d < max_depth && skips_iteration(helper_number, d)) continue;
+        if (d < max_depth && skips_iteration(number, d)) continue;
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
         // The last iteration's nodes are in completed_nodes by now.
@@ -208,7 +201,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         }
         MoveList iteration_pv;
         iteration_start = now_ms();
-        helper_nodes_at_iteration_start = helper_nodes();
+        others_at_iteration_start = engine.nodes_besides(number);
         tree.root_best = NULL_MOVE;
         tree.root_best_score = 0;
         tree.seldepth = 0;
@@ -269,35 +262,4 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     }
     assert(tree.rt == rt_before);
     return prev;
-}
-
-SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, const SearchLimits& search_limits,
-                           const SearchListener& search_listener) {
-    limits = search_limits;
-    listener = &search_listener;
-    tree.rt = game_history;
-    SearchResult result;
-    if (has_legal_move(b)) {
-        start_helpers(b, game_history);
-        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
-        stop_helpers();
-        result.statistics = statistics();
-        for (std::size_t i = 0; i < helper_threads.size(); ++i) result.statistics += helpers[i]->statistics();
-        result.stopped = stop_requested.load(std::memory_order_relaxed);
-        result.depth = accepted_depth;
-        if (adopt_deeper_helper_line(result)) report_iteration(result.depth, result.score, result.pv, false);
-        result.elapsed_ms = now_ms() - search_start;
-        if (!result.pv.empty()) result.best = result.pv.at(0);
-        result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);
-    }
-    if (listener->search_done) listener->search_done(result);
-    listener = nullptr;
-    return result;
-}
-
-SearchResult search_to_depth(Searcher& searcher, const Board& b, int depth) {
-    SearchLimits limits;
-    limits.infinite = true;
-    limits.depth = depth;
-    return searcher.run(b, RepetitionTable{}, limits, SearchListener{});
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The search component: a Searcher runs the search of a position within
-// limits, on its own thread and its helpers', and reports through a
-// listener. Scores, limits and reports have headers of their own.
-#include "search/driver.hpp"
+// The search component: an Engine runs the search of a position within
+// limits on its workers' threads and reports through a listener. Scores,
+// limits, settings and reports have headers of their own.
+#include "search/engine.hpp"
 #include "search/score.hpp"
 #include "search/search_limits.hpp"
 #include "search/search_report.hpp"
+#include "search/search_settings.hpp"

@@ -92,7 +92,7 @@ TEST(SearchDriver, ChargingTheClock) {
 // The deadline is the time limit after the start of the search; the depth
 // limit caps the search whatever the time.
 TEST(SearchDriver, DeadlineAndDepthLimit) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::uint64_t before = now_ms();
     const SearchResult result = search_for(s, start_position(), 4, 10000);
     const std::uint64_t after = now_ms();
@@ -108,7 +108,7 @@ TEST(SearchDriver, DeadlineAndDepthLimit) {
 // One generous look at the wall clock: a second's limit takes about a
 // second.
 TEST(SearchDriver, FixedTimeOnTheWallClock) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::uint64_t start = now_ms();
     const Move m = search_for(s, start_position(), MAX_SEARCH_DEPTH, 1000).best;
     const std::uint64_t elapsed = now_ms() - start;
@@ -131,7 +131,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
          "[ 0-9]{2}[0-9][ 0-9-]{7}[0-9][ 0-9]{7}[0-9][ 0-9]{9}[0-9]   ([^ ]+ )+"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const std::vector<std::string> lines = lines_of(thinking_of(s, start_position(), 3, c.mode));
         ASSERT_GE(lines.size(), 10u);
         EXPECT_EQ(lines[0], "w:1:0");
@@ -156,7 +156,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
 // A principal variation is printed in SAN, each move on the position the
 // earlier ones produced, and a mate in plies.
 TEST(SearchDriver, MateLineInSan) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::vector<std::string> lines = lines_of(thinking_of(s, fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 1));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("  1 \\+Mate 1 +[0-9]+\\.[0-9]{2} +[0-9]+ +[0-9]+   Ra8# ")))
@@ -168,7 +168,7 @@ TEST(SearchDriver, MateLineInSan) {
 TEST(SearchDriver, NoTimeStillGivesALegalMove) {
     for (const char* text : {START_FEN, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                              "8/8/4k3/8/8/3K4/4P3/8 w - - 0 1"}) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen(text);
         const Move m = search_for(s, b, MAX_SEARCH_DEPTH, -1).best;
         EXPECT_TRUE(find_generated_move(b, m, true).has_value()) << text;
@@ -177,7 +177,7 @@ TEST(SearchDriver, NoTimeStillGivesALegalMove) {
 }
 
 TEST(SearchDriver, NoLegalMoveGivesNullMove) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     EXPECT_EQ(search_for(s, fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"), 3).best, NULL_MOVE);
     EXPECT_EQ(search_for(s, fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), 3).best, NULL_MOVE);
 }

@@ -88,7 +88,7 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
         {"mated but stands pat", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen(c.fen);
         Eval eval(b, s.eval_state());
         const int stand_pat = eval.white_terms() * (b.to_move == WHITE ? 1 : -1);
@@ -100,7 +100,7 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
 }
 
 TEST(Quiesce, WinsAnUndefendedPiece) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("4k3/8/8/4n3/8/8/8/4RK2 w - - 0 1");
     Eval eval(b, s.eval_state());
     const int v = s.tree.quiesce(b, -1, 0, -30000, 30000);

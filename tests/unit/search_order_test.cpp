@@ -43,7 +43,7 @@ TEST(MoveOrder, StableAroundHashMoveAndHistory) {
         {"hash move and histories", "e1d1", {{"e1f2", 5}, {"a1a2", 2}, {"a1a7", 9}}, {"e1d1", "a1a7", "e1f2", "a1a2"}},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         if (c.hash_move)
             s.trans_table.store(b.hash, from_coordinate(b, c.hash_move), 0, 1, LOWER, s.tree.counters.table);
         for (const auto& [text, value] : c.history) {
@@ -65,7 +65,7 @@ TEST(MoveOrder, StableAroundHashMoveAndHistory) {
 // before both.
 TEST(MoveOrder, CapturesByExchangeAfterTheHashMove) {
     const Board b = fen("4k3/8/2p5/1r1q4/8/8/8/1R1RK3 w - - 0 1");
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     MoveList list;
     generate_moves(b, list);
     s.tree.order_moves(b, list);
