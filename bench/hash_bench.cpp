@@ -35,23 +35,25 @@ constexpr HashBenchPosition POSITIONS[] = {{"rook endgame", 13}, {"middlegame", 
 
 double percent(std::uint64_t part, std::uint64_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
-void run_position(Searcher& searcher, const HashBenchPosition& position, int runs) {
+void run_position(Engine& engine, const HashBenchPosition& position, int runs) {
     const Board b = board_from_fen_text(bench_position(position.name).fen, false);
     const int depth = position.depth;
     std::vector<std::vector<std::uint64_t>> reach(std::size_t(depth + 1));
     std::vector<std::uint64_t> nodes(std::size_t(depth + 1));
+    TransTableCounters table;
     for (int run = 0; run < runs; ++run) {
-        searcher.reset();
-        search_to_depth(searcher, b, depth);
+        engine.reset();
+        table = search_to_depth(engine, b, depth).statistics.table;
+        const Engine::IterationFigures figures = engine.iteration_figures();
         std::uint64_t run_nodes = 0, run_ms = 0;
         for (int d = 1; d <= depth; ++d) {
-            run_nodes += searcher.iter_nodes[d];
-            run_ms += searcher.iter_time[d];
+            run_nodes += figures.nodes[d];
+            run_ms += figures.ms[d];
             nodes[std::size_t(d)] = run_nodes;
             reach[std::size_t(d)].push_back(run_ms);
         }
     }
-    const TransTableCounters& tt = searcher.trans_table_counters;
+    const TransTableCounters& tt = table;
     std::printf("  %-13s tt hit %5.2f%%, overwrite %5.2f%%\n", position.name, percent(tt.hits, tt.hits + tt.misses),
                 percent(tt.overwrites, tt.stores));
     for (int d = FIRST_DEPTH_SHOWN; d <= depth; ++d)
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     if (budgets.empty()) budgets = {"default", "64", "256", "1024"};
     seed_random(5489);
     init_tables();
-    auto searcher = std::make_unique<Searcher>();
+    auto engine = std::make_unique<Engine>();
 
     for (const std::string& budget : budgets) {
         HashSizes sizes;
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
             }
             sizes = *wanted;
         }
-        if (!resize_hash_tables(*searcher, sizes)) {
+        if (!engine->resize_tables(sizes)) {
             std::printf("%s MB: the tables cannot be allocated\n", budget.c_str());
             continue;
         }
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
             budget.c_str(), static_cast<unsigned long long>(sizes.bytes() / MEGABYTE),
             static_cast<unsigned long long>(sizes.trans_table_slots),
             static_cast<unsigned long long>(sizes.pawn_table_slots), runs);
-        for (const HashBenchPosition& position : POSITIONS) run_position(*searcher, position, runs);
+        for (const HashBenchPosition& position : POSITIONS) run_position(*engine, position, runs);
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // How far a parallel search runs past its node limit: searches of the start
-// position limited to 200000 nodes on 1, 2, 4 and 8 threads. The searcher
+// position limited to 200000 nodes on 1, 2, 4 and 8 threads. The engine
 // stops at the limit and the helpers soon after it; how soon depends on the
 // threads' timing. For each thread count it prints the median and the worst
 // overshoot, and for four threads whether the worst stays under the bound
@@ -37,18 +37,23 @@ int main(int argc, char** argv) {
     bool within = true;
     std::printf("node limit %llu, %d runs: nodes over the limit\n", static_cast<unsigned long long>(NODE_LIMIT), runs);
     for (int threads : THREAD_COUNTS) {
-        auto searcher = std::make_unique<Searcher>();
-        if (!set_thread_count(*searcher, threads)) {
+        auto engine = std::make_unique<Engine>();
+        if (!engine->set_threads(threads)) {
             std::printf("%d threads: the helpers cannot be had\n", threads);
             return 1;
         }
         std::vector<std::uint64_t> over;
         for (int run = 0; run < runs; ++run) {
-            searcher->reset();
+            engine->reset();
             SearchLimits limits;
             limits.infinite = true;
             limits.nodes = NODE_LIMIT;
-            const SearchResult result = searcher->run(b, RepetitionTable{}, limits, SearchListener{});
+            SearchResult result;
+            SearchListener listener;
+            listener.search_done = [&result](const SearchResult& r) { result = r; };
+            engine->set_position(b, RepetitionTable{});
+            engine->go(limits, std::move(listener));
+            engine->wait();
             const std::uint64_t nodes = result.statistics.total_nodes;
             over.push_back(nodes > NODE_LIMIT ? nodes - NODE_LIMIT : 0);
         }

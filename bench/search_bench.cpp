@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     const int extra_depth = argc > 2 ? std::atoi(argv[2]) : 0;
     seed_random(5489);
     init_tables();
-    auto searcher = std::make_unique<Searcher>();
+    auto engine = std::make_unique<Engine>();
 
     std::vector<double> all_rates;
     std::uint64_t all_nodes = 0;
@@ -38,14 +38,15 @@ int main(int argc, char** argv) {
         std::vector<std::vector<std::uint64_t>> reach(std::size_t(depth + 1));
         std::uint64_t nodes = 0;
         for (int run = 0; run < runs; ++run) {
-            searcher->reset();
+            engine->reset();
             const std::clock_t start = std::clock();
-            search_to_depth(*searcher, b, depth);
+            search_to_depth(*engine, b, depth);
+            const Engine::IterationFigures figures = engine->iteration_figures();
             const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
             std::uint64_t run_nodes = 0, run_ms = 0;
             for (int d = 1; d <= depth; ++d) {
-                run_nodes += searcher->iter_nodes[d];
-                run_ms += searcher->iter_time[d];
+                run_nodes += figures.nodes[d];
+                run_ms += figures.ms[d];
                 reach[std::size_t(d)].push_back(run_ms);
             }
             nodes = run_nodes;

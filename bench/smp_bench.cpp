@@ -1,5 +1,5 @@
 // Parallel-search benchmark: the bench positions searched to a fixed depth
-// on 1, 2, 4 and 8 threads, each search by a new searcher (an empty table, a
+// on 1, 2, 4 and 8 threads, each search by a new engine (an empty table, a
 // fresh pawn cache and noise, so that one thread's searches are the same
 // every time). Within each run the thread
 // counts take turns on every position, so that a change in the machine's
@@ -72,13 +72,13 @@ int main(int argc, char** argv) {
             const BenchPosition& position = BENCH_POSITIONS[p];
             const Board b = board_from_fen_text(position.fen, false);
             for (std::size_t t = 0; t < thread_counts.size(); ++t) {
-                auto searcher = std::make_unique<Searcher>();
-                if (!resize_hash_tables(*searcher, sizes) || !set_thread_count(*searcher, thread_counts[t])) {
+                auto engine = std::make_unique<Engine>();
+                if (!engine->resize_tables(sizes) || !engine->set_threads(thread_counts[t])) {
                     std::printf("%d threads: the helpers cannot be had\n", thread_counts[t]);
                     return 1;
                 }
                 const std::uint64_t start = now_ms();
-                const SearchResult result = search_to_depth(*searcher, b, depth_of(position, extra_depth));
+                const SearchResult result = search_to_depth(*engine, b, depth_of(position, extra_depth));
                 results[p][t].ms.push_back(now_ms() - start);
                 results[p][t].nodes.push_back(result.statistics.total_nodes);
             }

@@ -11,17 +11,17 @@ PawnTable::PawnTable(std::size_t slots_per_colour)
 bool PawnTable::probe(Color c, std::uint64_t key, int& score) {
     const PawnEntry& slot = slot_of(c, key);
     if (slot.stored && slot.key == key) {
-        ++hits;
+        ++counters.hits;
         score = slot.score;
         return true;
     }
-    ++misses;
+    ++counters.misses;
     return false;
 }
 
 void PawnTable::store(Color c, std::uint64_t key, int score) {
     PawnEntry& slot = slot_of(c, key);
-    ++stores;
-    if (slot.key != 0 && slot.key != key) ++overwrites;
+    ++counters.stores;
+    if (slot.key != 0 && slot.key != key) ++counters.overwrites;
     slot = PawnEntry{key, std::int16_t(score), true};
 }

@@ -7,6 +7,14 @@
 #include "board/types.hpp"
 #include "util/table_memory.hpp"
 
+// What a pawn cache's probes and stores did.
+struct PawnTableCounters {
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+    std::uint64_t stores = 0;
+    std::uint64_t overwrites = 0;
+};
+
 // One cached pawn-structure score. Sixteen bytes on every build, so that a
 // table of a given size holds as many entries on the 32-bit programs.
 struct alignas(8) PawnEntry {
@@ -42,10 +50,7 @@ class PawnTable {
     std::size_t slots_per_colour() const { return slots; }
     std::size_t bytes() const { return 2 * slots * sizeof(PawnEntry); }
 
-    std::uint64_t hits = 0;
-    std::uint64_t misses = 0;
-    std::uint64_t stores = 0;
-    std::uint64_t overwrites = 0;
+    PawnTableCounters counters;
 
   private:
     struct alignas(32) SlotPair {

@@ -1,11 +1,15 @@
+#include "search/driver.hpp"
+
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
+#include <cstring>
+#include <string>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
-#include "search/search.hpp"
+#include "search/engine.hpp"
+#include "util/invariant.hpp"
 #include "util/platform.hpp"
 
 namespace {
@@ -14,9 +18,70 @@ constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
 
-bool has_legal_move(const Board& b) { return count_legal_moves(b) != 0; }
-
 }  // namespace
+
+Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
+    : engine(owner),
+      trans_table(*owner.table),
+      evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
+      tree(*this, trans_table, *evaluation),
+      number(worker_number) {
+    clear_statistics();
+}
+
+void Searcher::clear_statistics() {
+    tree.clear();
+    std::memset(iter_nodes, 0, sizeof iter_nodes);
+    std::memset(iter_time, 0, sizeof iter_time);
+}
+
+void Searcher::reset() {
+    clear_statistics();
+    tree.rt.clear();
+    deadline = 0;
+    accepted_depth = 0;
+    tree.aborted = false;
+}
+
+void Searcher::prepare(const RepetitionTable& game_history, const SearchLimits& search_limits,
+                       const SearchSettings& search_settings, const SearchListener* search_listener) {
+    tree.rt = game_history;
+    limits = search_limits;
+    settings = search_settings;
+    listener = search_listener;
+}
+
+// The clock is read only here, every 64 nodes, so a stop request costs the
+// search one relaxed load at the same places. The node limit counts the
+// other workers' nodes too. A helper also stops once the main worker's
+// search is over.
+void Searcher::check_time() {
+    const std::uint64_t now = now_ms();
+    if (deadline != 0 && now >= deadline) tree.aborted = true;
+    const std::uint64_t late = engine.late_deadline.load(std::memory_order_relaxed);
+    if (late != 0 && now >= late) tree.aborted = true;
+    if (limits.nodes != 0) {
+        const NodeCounts others = engine.nodes_besides(number);
+        if (completed_nodes + tree.nodes + tree.qnodes + others.nodes + others.qnodes >= limits.nodes)
+            tree.aborted = true;
+    }
+    if (engine.stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
+    if (number != 0 && engine.helpers_stop.load(std::memory_order_relaxed)) tree.aborted = true;
+    // A helper's line of the last depth makes the other searches there
+    // unneeded; the first iteration always completes.
+    if (accepted_depth > 0 && engine.depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
+    progress_nodes.store(completed_nodes - completed_qnodes + tree.nodes, std::memory_order_relaxed);
+    progress_qnodes.store(completed_qnodes + tree.qnodes, std::memory_order_relaxed);
+}
+
+void Searcher::clear_progress() {
+    progress_nodes.store(0, std::memory_order_relaxed);
+    progress_qnodes.store(0, std::memory_order_relaxed);
+}
+
+Searcher::NodeCounts Searcher::published_nodes() const {
+    return NodeCounts{progress_nodes.load(std::memory_order_relaxed), progress_qnodes.load(std::memory_order_relaxed)};
+}
 
 // The reply the table holds for the position after m, when the line ends at
 // m (a table hit cut it short): the move to ponder on. The probe is not
@@ -43,9 +108,9 @@ Move Searcher::expected_reply(const Board& b, Move m) {
 Move Searcher::first_legal_move(const Board& b) {
     MoveList list;
     generate_moves(b, list);
-    order_moves(b, list);
+    tree.order_moves(b, list);
     for (Move m : list) {
-        if (!root_move_allowed(m)) continue;
+        if (!limits.allows_root_move(m)) continue;
         Board copy = b;
         if (apply(copy, m)) return m;
     }
@@ -54,52 +119,51 @@ Move Searcher::first_legal_move(const Board& b) {
 
 void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
     if (!listener || !listener->iteration_done) return;
-    // The helpers' nodes since the iteration began are added: the line
-    // counts the work of every thread.
-    const NodeCounts others = helper_nodes();
-    const NodeCounts& before = helper_nodes_at_iteration_start;
+    // The other workers' nodes since the iteration began are added: the
+    // line counts the work of every thread.
+    const NodeCounts others = engine.nodes_besides(number);
+    const NodeCounts& before = others_at_iteration_start;
     IterationReport report;
     report.depth = depth;
     report.score = score;
-    report.nodes = nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
-    report.qnodes = qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
+    report.nodes = tree.nodes + (others.nodes > before.nodes ? others.nodes - before.nodes : 0);
+    report.qnodes = tree.qnodes + (others.qnodes > before.qnodes ? others.qnodes - before.qnodes : 0);
     const std::uint64_t now = now_ms();
     report.elapsed_ms = now - iteration_start;
     report.pv = pv;
     report.total_nodes = completed_nodes + others.nodes + others.qnodes;
     report.total_ms = now - search_start;
-    report.seldepth = seldepth;
+    report.seldepth = tree.seldepth;
     report.hashfull = trans_table.permille_used();
     report.partial = partial;
     listener->iteration_done(report);
 }
 
+// The pawn cache keeps its own counts, of every evaluation since it was
+// made.
 SearchStatistics Searcher::statistics() const {
-    SearchStatistics s;
-    std::copy(std::begin(pv_hist), std::end(pv_hist), s.pv_hist);
-    std::copy(std::begin(qpv_hist), std::end(qpv_hist), s.qpv_hist);
-    s.table_hits = trans_table_counters.hits;
-    s.table_misses = trans_table_counters.misses;
-    s.table_stores = trans_table_counters.stores;
-    s.table_overwrites = trans_table_counters.overwrites;
-    const PawnTable& pawns = evaluation->pawns;
-    s.pawn_hits = pawns.hits;
-    s.pawn_misses = pawns.misses;
-    s.pawn_stores = pawns.stores;
-    s.pawn_overwrites = pawns.overwrites;
-    s.asp_count = asp_count;
-    s.null_count = null_count;
-    s.ext_count = ext_count;
-    s.rzr_count = rzr_count;
-    s.fut_count = fut_count;
-    s.xft_count = xft_count;
-    s.lmr_count = lmr_count;
-    for (int d = 0; d < DEPTH_LIMIT; ++d) {
-        s.total_nodes += iter_nodes[d];
-        s.total_ms += iter_time[d];
-    }
-    add_helper_statistics(s);
+    SearchStatistics s = tree.counters;
+    s.pawns = evaluation->pawns.counters;
     return s;
+}
+
+// What an iteration that broke an invariant had reached, a value a line: the
+// position, its nodes of both kinds, the depth, the previous and this score,
+// the clock, whether the search was stopped, the deadline and whether a mate
+// had been seen.
+std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const {
+    std::string text = to_fen(b) + '\n';
+    const auto line = [&text](auto value) { text += std::to_string(value) + '\n'; };
+    line(tree.nodes);
+    line(tree.qnodes);
+    line(depth);
+    line(prev);
+    line(v);
+    line(now_ms());
+    line(int(tree.aborted));
+    line(deadline);
+    line(int(mate_found));
+    return text;
 }
 
 // Iterative deepening with aspiration windows. Each iteration searches a
@@ -109,7 +173,7 @@ SearchStatistics Searcher::statistics() const {
 Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
-    aborted = false;
+    tree.aborted = false;
     completed_nodes = completed_qnodes = 0;
     accepted_depth = 0;
     progress_nodes.store(0, std::memory_order_relaxed);
@@ -119,56 +183,58 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
 #ifndef NDEBUG
-    const RepetitionTable rt_before = rt;
+    const RepetitionTable rt_before = tree.rt;
 #endif
     Score prev = 0;
     bool mate_found = false;
     int mate_magnitude = 0;
     int half_width = ASPIRATION_START;
     for (int d = 1; d <= max_depth; ++d) {
-        if (d < max_depth && skips_iteration(helper_number, d)) continue;
+        if (d < max_depth && skips_iteration(number, d)) continue;
         // Iterations of a few nodes never reach a clock check: the clock
         // is read between them too, so a spent allotment starts no other.
         // The last iteration's nodes are in completed_nodes by now.
-        nodes = qnodes = 0;
+        tree.nodes = tree.qnodes = 0;
         if (d > 1) {
             check_time();
-            if (aborted) break;
+            if (tree.aborted) break;
         }
         MoveList iteration_pv;
         iteration_start = now_ms();
-        helper_nodes_at_iteration_start = helper_nodes();
-        root_best = NULL_MOVE;
-        root_best_score = 0;
-        seldepth = 0;
+        others_at_iteration_start = engine.nodes_besides(number);
+        tree.root_best = NULL_MOVE;
+        tree.root_best_score = 0;
+        tree.seldepth = 0;
         progress_depth.store(d, std::memory_order_relaxed);
-        progress_root_moves.store(0, std::memory_order_relaxed);
+        tree.root_moves_begun.store(0, std::memory_order_relaxed);
 
         const int w = std::max(ASPIRATION_MIN, half_width);
         const Score low = Score(prev - w), high = Score(prev + w);
-        Score v = search(b, d, 0, iteration_pv, low, high, false);
+        Score v = tree.search(b, d, 0, iteration_pv, low, high, false);
         if (low < v && v < high) {
-            ++asp_count;
+            ++tree.counters.asp_count;
         } else {
             iteration_pv.clear();
-            v = search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
+            v = tree.search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
         }
-        iter_nodes[d] = nodes + qnodes;
+        iter_nodes[d] = tree.nodes + tree.qnodes;
         iter_time[d] = now_ms() - iteration_start;
-        completed_nodes += nodes + qnodes;
-        completed_qnodes += qnodes;
+        tree.counters.total_nodes += iter_nodes[d];
+        tree.counters.total_ms += iter_time[d];
+        completed_nodes += tree.nodes + tree.qnodes;
+        completed_qnodes += tree.qnodes;
 
-        if (aborted) {
+        if (tree.aborted) {
             if (d > 1) break;
             // The clock ran out in the first iteration: play the best root
             // move scored so far, or else the first legal one.
-            if (iteration_pv.empty() || root_best == NULL_MOVE || iteration_pv.at(0) != root_best) {
+            if (iteration_pv.empty() || tree.root_best == NULL_MOVE || iteration_pv.at(0) != tree.root_best) {
                 iteration_pv.clear();
-                const Move fallback = root_best != NULL_MOVE ? root_best : first_legal_move(b);
+                const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
                 if (fallback == NULL_MOVE) break;
                 iteration_pv.push(fallback);
             }
-            v = root_best != NULL_MOVE ? root_best_score : Score(0);
+            v = tree.root_best != NULL_MOVE ? tree.root_best_score : Score(0);
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
@@ -183,20 +249,8 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             mate_found = true;
             mate_magnitude = std::max(mate_magnitude, magnitude);
         }
-        if (iteration_pv.empty()) {
-            std::cerr << to_fen(b) << '\n'
-                      << nodes << '\n'
-                      << qnodes << '\n'
-                      << d << '\n'
-                      << prev << '\n'
-                      << v << '\n'
-                      << now_ms() << '\n'
-                      << int(aborted) << '\n'
-                      << deadline << '\n'
-                      << int(mate_found) << '\n';
-            assert(false && "empty principal variation");
-            break;
-        }
+        ASSERT_WITH_STATE(!iteration_pv.empty(), iteration_state(b, d, prev, v, mate_found));
+        if (iteration_pv.empty()) break;
         pv = iteration_pv;
         accepted_depth = d;
         report_iteration(d, v, pv, false);
@@ -206,36 +260,6 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         const Move fallback = first_legal_move(b);
         if (fallback != NULL_MOVE) pv.push(fallback);
     }
-    assert(rt == rt_before);
+    assert(tree.rt == rt_before);
     return prev;
-}
-
-SearchResult Searcher::run(const Board& b, const RepetitionTable& game_history, const SearchLimits& search_limits,
-                           const SearchListener& search_listener) {
-    limits = search_limits;
-    listener = &search_listener;
-    rt = game_history;
-    SearchResult result;
-    if (has_legal_move(b)) {
-        start_helpers(b, game_history);
-        result.score = iterate(b, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
-        stop_helpers();
-        result.statistics = statistics();
-        result.stopped = stop_requested.load(std::memory_order_relaxed);
-        result.depth = accepted_depth;
-        if (adopt_deeper_helper_line(result)) report_iteration(result.depth, result.score, result.pv, false);
-        result.elapsed_ms = now_ms() - search_start;
-        if (!result.pv.empty()) result.best = result.pv.at(0);
-        result.ponder = result.pv.count >= 2 ? result.pv.at(1) : expected_reply(b, result.best);
-    }
-    if (listener->search_done) listener->search_done(result);
-    listener = nullptr;
-    return result;
-}
-
-SearchResult search_to_depth(Searcher& searcher, const Board& b, int depth) {
-    SearchLimits limits;
-    limits.infinite = true;
-    limits.depth = depth;
-    return searcher.run(b, RepetitionTable{}, limits, SearchListener{});
 }

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <new>
-#include <vector>
-
-#include "search/helper_threads.hpp"
-#include "search/search.hpp"
 
 namespace {
 
@@ -33,36 +28,4 @@ std::uint64_t largest_hash_megabytes() {
         MAX_TRANS_TABLE_SLOTS * sizeof(TransSlot) + 2 * std::uint64_t(PawnTable::DEFAULT_SLOTS) * sizeof(PawnEntry);
     const std::uint64_t half_address_space = std::uint64_t(SIZE_MAX / 2) + 1;
     return std::min(largest_tables, half_address_space) / MEGABYTE;
-}
-
-HashSizes current_hash_sizes(const Searcher& searcher) {
-    return HashSizes{searcher.trans_table.slot_count(), searcher.eval_state().pawns.slots_per_colour()};
-}
-
-bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes) {
-    const HashSizes now = current_hash_sizes(searcher);
-    try {
-        std::optional<TransTable> trans_table;
-        std::optional<PawnTable> pawns;
-        std::vector<PawnTable> helper_pawns;
-        if (sizes.trans_table_slots != now.trans_table_slots) trans_table.emplace(sizes.trans_table_slots);
-        if (sizes.pawn_table_slots != now.pawn_table_slots) {
-            pawns.emplace(sizes.pawn_table_slots);
-            helper_pawns.reserve(searcher.helpers.size());
-            for (std::size_t i = 0; i < searcher.helpers.size(); ++i)
-                helper_pawns.emplace_back(helper_pawn_slots(sizes.pawn_table_slots));
-        }
-        if (trans_table)
-            searcher.trans_table = std::move(*trans_table);
-        else
-            searcher.trans_table.clear();
-        if (pawns) {
-            searcher.eval_state().pawns = std::move(*pawns);
-            for (std::size_t i = 0; i < helper_pawns.size(); ++i)
-                searcher.helpers[i]->eval_state().pawns = std::move(helper_pawns[i]);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }

@@ -7,8 +7,6 @@
 #include "eval/pawn_table.hpp"
 #include "search/trans_table.hpp"
 
-class Searcher;
-
 inline constexpr std::uint64_t MEGABYTE = std::uint64_t{1} << 20;
 
 // The sizes of the engine's hash tables: the transposition table's slots and
@@ -36,12 +34,3 @@ std::optional<HashSizes> hash_sizes_for(std::uint64_t megabytes, std::uint64_t l
 // machine: the transposition table at its largest and the pawn tables, and
 // no more than half the address space (2048 MB in a 32-bit program).
 std::uint64_t largest_hash_megabytes();
-
-HashSizes current_hash_sizes(const Searcher& searcher);
-
-// Replaces the searcher's transposition table and the pawn tables with
-// cleared ones of the given sizes (its helpers' pawn tables follow its own);
-// a transposition table of the right size is cleared in place. The helpers
-// go on sharing the table. False, with every table as it was, when the
-// memory cannot be had. Never called while the searcher searches.
-bool resize_hash_tables(Searcher& searcher, const HashSizes& sizes);

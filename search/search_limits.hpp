@@ -31,4 +31,11 @@ struct SearchLimits {
     bool ponder = false;
     // The root moves the search may choose from (legal ones); empty for all.
     MoveList root_moves;
+
+    bool allows_root_move(Move m) const {
+        if (root_moves.empty()) return true;
+        for (Move allowed : root_moves)
+            if (allowed == m) return true;
+        return false;
+    }
 };

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "board/move.hpp"
-
-// Centipawns from the side to move's point of view, held in 16 bits.
-using Score = std::int16_t;
+#include "eval/pawn_table.hpp"
+#include "search/score.hpp"
+#include "search/trans_table.hpp"
 
 // One finished iteration of the search: what the thinking lines show.
 struct IterationReport {
@@ -27,19 +27,25 @@ struct IterationReport {
     bool partial = false;
 };
 
-// The counters of one search, for its statistics block.
+// The counters of one search, for its statistics block: each thread fills
+// its own as it searches, and a parallel search adds the helpers' to the
+// searcher's once, at its end.
 struct SearchStatistics {
     std::uint64_t pv_hist[10] = {};
     std::uint64_t qpv_hist[10] = {};
-    std::uint64_t table_hits = 0, table_misses = 0, table_stores = 0, table_overwrites = 0;
+    TransTableCounters table;
     // The pawn cache counts every evaluation since its searcher was made.
-    std::uint64_t pawn_hits = 0, pawn_misses = 0, pawn_stores = 0, pawn_overwrites = 0;
+    PawnTableCounters pawns;
     std::uint64_t asp_count = 0, null_count = 0, ext_count = 0, rzr_count = 0, fut_count = 0, xft_count = 0,
                   lmr_count = 0;
     // Nodes and milliseconds summed over the iterations, the interrupted
     // one included.
     std::uint64_t total_nodes = 0;
     std::uint64_t total_ms = 0;
+
+    // Adds another thread's counts. The time is not added: the threads
+    // search side by side, so the search's time is this thread's.
+    SearchStatistics& operator+=(const SearchStatistics& other);
 };
 
 // How a search ended: the move to play (NULL_MOVE only without a legal

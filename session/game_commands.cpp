@@ -213,7 +213,7 @@ bool cmd_new(const Tokens&) {
     Session& s = session();
     s.game.set_up(start_position());
     s.position_refused = false;
-    s.searcher.reset();
+    s.engine.reset();
     s.time_control = TimeControl{};
     s.engine_color = BLACK;
     s.engine_running = true;

@@ -34,13 +34,13 @@ std::string megabytes_text(std::uint64_t bytes) {
 
 }  // namespace
 
-// EVAL's pawn cache and noise are the session searcher's, so that its noise
+// EVAL's pawn cache and noise are the engine's main worker's, so that its noise
 // continues the searches' sequence; while a search runs they are the
 // search's own, and EVAL uses a small state of its own instead.
 bool cmd_eval(const Tokens&) {
     Session& s = session();
     static EvalState beside_search{PawnTable(EVAL_BESIDE_SEARCH_PAWN_SLOTS), EvalNoise{}};
-    EvalState& state = searching() ? beside_search : s.searcher.eval_state();
+    EvalState& state = searching() ? beside_search : s.engine.eval_state();
     Eval eval(s.game.board(), state);
     std::printf("%i\n", int(std::int16_t(eval.score())));
     return true;
@@ -67,10 +67,10 @@ bool cmd_bench(const Tokens& t) {
 }
 
 std::string set_hash_memory(std::uint64_t megabytes) {
-    Searcher& searcher = session().searcher;
-    const std::uint64_t now = current_hash_sizes(searcher).bytes();
+    Engine& engine = session().engine;
+    const std::uint64_t now = engine.table_sizes().bytes();
     const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
-    if (sizes && resize_hash_tables(searcher, *sizes)) return "";
+    if (sizes && engine.resize_tables(*sizes)) return "";
     return "this machine cannot give " + std::to_string(megabytes) + " MB; the tables stay at " + megabytes_text(now);
 }
 
@@ -79,15 +79,13 @@ std::string set_hash_memory(std::uint64_t megabytes) {
 // memory of the tables and how it is shared. A size the machine cannot give
 // leaves the tables as they were.
 bool cmd_memory(const Tokens& t) {
-    const Searcher& searcher = session().searcher;
+    const Engine& engine = session().engine;
     if (t.size() < 2) {
-        std::printf("%s: transposition table %s, pawn tables %s",
-                    megabytes_text(current_hash_sizes(searcher).bytes()).c_str(),
-                    megabytes_text(searcher.trans_table.bytes()).c_str(),
-                    megabytes_text(searcher.eval_state().pawns.bytes()).c_str());
-        if (!searcher.helpers.empty())
-            std::printf("; %zu helper threads, pawn tables %s each", searcher.helpers.size(),
-                        megabytes_text(searcher.helpers[0]->eval_state().pawns.bytes()).c_str());
+        std::printf("%s: transposition table %s, pawn tables %s", megabytes_text(engine.table_sizes().bytes()).c_str(),
+                    megabytes_text(engine.table_bytes()).c_str(), megabytes_text(engine.pawn_table_bytes()).c_str());
+        if (engine.threads() > 1)
+            std::printf("; %d helper threads, pawn tables %s each", engine.threads() - 1,
+                        megabytes_text(engine.helper_pawn_table_bytes()).c_str());
         std::printf("\n");
         return true;
     }
@@ -117,12 +115,12 @@ bool cmd_threads(const Tokens& t) {
 }
 
 std::string set_search_threads(long long threads) {
-    Searcher& searcher = session().searcher;
+    Engine& engine = session().engine;
     if (threads < 1 || threads > MAX_THREADS)
         return "the number of threads must be 1 to " + std::to_string(MAX_THREADS);
-    if (set_thread_count(searcher, int(threads))) return "";
+    if (engine.set_threads(int(threads))) return "";
     return "this machine cannot give " + std::to_string(threads) + " threads; the search stays on " +
-           std::to_string(thread_count(searcher));
+           std::to_string(engine.threads());
 }
 
 // PLAYSELF: the engine plays both sides of a game from the starting position,

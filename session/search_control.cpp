@@ -9,7 +9,6 @@
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
-#include "search/search_thread.hpp"
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/hint_line.hpp"
@@ -79,7 +78,6 @@ struct LastLine {
 
 struct Control {
     EventQueue* queue = new EventQueue;  // never freed: the reader may outlive main
-    SearchThread thread;
     std::optional<ActiveSearch> active;
     int last_id = 0;
     bool reading = false;
@@ -135,7 +133,8 @@ void start_search(Purpose purpose, const Board& root, const SearchLimits& limits
         event.result = result;
         queue->put_report(std::move(event));
     };
-    c.thread.start(s.searcher, root, history, limits, std::move(listener));
+    s.engine.set_position(root, history);
+    s.engine.go(limits, std::move(listener));
 }
 
 void start_search(Purpose purpose, const Board& root, const SearchLimits& limits) {
@@ -184,7 +183,7 @@ void run_lines_after_move() {
 void finish_search(const SearchResult& result) {
     Control& c = control();
     Session& s = session();
-    c.thread.wait();
+    s.engine.wait();
     const ActiveSearch search = *c.active;
     c.active.reset();
     if (search.purpose == Purpose::INTERFACE) {
@@ -287,7 +286,7 @@ void allow_search_time(std::int64_t ms) {
     Control& c = control();
     if (!c.active) return;
     const std::int64_t spent = std::int64_t(now_ms() - c.active->started_ms);
-    session().searcher.set_deadline_from_now(ms - spent);
+    session().engine.ponder_hit(ms - spent);
 }
 
 // The opponent's move as a line (MOVE, USERMOVE or a move typed alone at
@@ -445,13 +444,13 @@ void start_interface_search(const Board& root, const SearchLimits& limits) {
 }
 
 void stop_search() {
-    if (control().active) control().thread.stop();
+    if (control().active) session().engine.stop();
 }
 
 void conclude_search() {
     Control& c = control();
     if (!c.active) return;
-    c.thread.stop();
+    session().engine.stop();
     while (c.active) {
         EventQueue::Taken taken = events().wait(EventQueue::REPORT);
         if (taken.report) handle_report(*taken.report);
@@ -468,7 +467,7 @@ void give_search_time(std::int64_t ms) { allow_search_time(ms); }
 
 void move_now() {
     Control& c = control();
-    if (c.active && c.active->purpose == Purpose::GAME_MOVE) c.thread.stop();
+    if (c.active && c.active->purpose == Purpose::GAME_MOVE) session().engine.stop();
 }
 
 void pause_thinking() {
@@ -512,7 +511,7 @@ Move hint_move() {
 std::string search_status_line() {
     const Control& c = control();
     if (!c.active) return {};
-    const Searcher::Progress p = session().searcher.progress();
+    const SearchProgress p = session().engine.progress();
     const std::uint64_t centiseconds = (now_ms() - c.active->started_ms) / 10;
     const int left = std::max(0, c.active->root_moves - p.root_moves_begun);
     std::ostringstream line;
@@ -532,7 +531,7 @@ SearchResult search_in_command(const Board& root, const SearchLimits& limits) {
     for (;;) {
         EventQueue::Taken taken = events().wait(stop_sent ? EventQueue::REPORT : EventQueue::REPORT_OR_INTERRUPT);
         if (!taken.report) {
-            if (!stop_sent) c.thread.stop();
+            if (!stop_sent) session().engine.stop();
             stop_sent = true;
             continue;
         }

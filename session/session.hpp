@@ -13,7 +13,7 @@ enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, 
 inline constexpr const char* REVISION_TEXT = "0.1";
 inline constexpr const char* ENGINE_NAME = "Tarvold";
 
-// Everything a command can change: the game, its settings, the searcher and
+// Everything a command can change: the game, its settings, the engine and
 // the session's modes. There is one, for the program's lifetime. Only the
 // session's thread touches it; a search works on copies.
 struct Session {
@@ -21,7 +21,7 @@ struct Session {
     // starts from a copy of the record.
     Game game;
     TimeControl time_control;
-    Searcher searcher;
+    Engine engine;
     Color engine_color = BLACK;
     bool engine_running = false;
     bool xboard_mode = false;

@@ -16,20 +16,20 @@ namespace {
 // default is the tables the engine starts with.
 long long hash_default() { return static_cast<long long>(HashSizes{}.bytes() / MEGABYTE); }
 long long hash_max() { return static_cast<long long>(largest_hash_megabytes()); }
-long long hash_value() { return static_cast<long long>(current_hash_sizes(session().searcher).bytes() / MEGABYTE); }
+long long hash_value() { return static_cast<long long>(session().engine.table_sizes().bytes() / MEGABYTE); }
 std::string set_hash(long long megabytes) { return set_hash_memory(std::uint64_t(megabytes)); }
 
 // Threads is the engine's own search thread and its helpers, as THREADS sets
 // them; the engine starts on one.
 long long threads_default() { return 1; }
 long long threads_max() { return MAX_THREADS; }
-long long threads_value() { return thread_count(session().searcher); }
+long long threads_value() { return session().engine.threads(); }
 std::string set_threads(long long threads) { return set_search_threads(threads); }
 
 long long zero() { return 0; }
 
 std::string clear_hash(long long) {
-    session().searcher.trans_table.clear();
+    session().engine.clear_table();
     return "";
 }
 

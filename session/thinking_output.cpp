@@ -83,10 +83,10 @@ std::string statistics_block(const SearchStatistics& s) {
     out << '\n';
     histogram(out, "pv hist: ", s.pv_hist);
     histogram(out, "qpv hist: ", s.qpv_hist);
-    out << "tt hit rate " << percent(s.table_hits, s.table_hits + s.table_misses) << "%, "
-        << "coll rate " << percent(s.table_overwrites, s.table_stores) << "%, "
-        << "ph hit " << percent(s.pawn_hits, s.pawn_hits + s.pawn_misses) << "%, "
-        << "ph coll " << percent(s.pawn_overwrites, s.pawn_stores) << "%, "
+    out << "tt hit rate " << percent(s.table.hits, s.table.hits + s.table.misses) << "%, "
+        << "coll rate " << percent(s.table.overwrites, s.table.stores) << "%, "
+        << "ph hit " << percent(s.pawns.hits, s.pawns.hits + s.pawns.misses) << "%, "
+        << "ph coll " << percent(s.pawns.overwrites, s.pawns.stores) << "%, "
         << "asp: " << s.asp_count << '\n';
     out << "null: " << s.null_count << ", ext: " << s.ext_count << " rzr: " << s.rzr_count << ", fut: " << s.fut_count
         << ", xft: " << s.xft_count << ", lmr: " << s.lmr_count;

@@ -125,7 +125,7 @@ bool uci_setoption(const Tokens& words) {
 bool uci_ucinewgame(const Tokens&) {
     conclude_uci_search();
     Session& s = session();
-    s.searcher.reset();
+    s.engine.reset();
     s.game.set_up(start_position(), StartCount::COUNTED);
     return true;
 }

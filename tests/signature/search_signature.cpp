@@ -54,14 +54,15 @@ constexpr SignaturePosition POSITIONS[] = {
 
 std::string signature() {
     std::ostringstream out;
-    auto searcher = std::make_unique<Searcher>();
+    auto engine = std::make_unique<Engine>();
     std::uint64_t total = 0;
     for (const SignaturePosition& p : POSITIONS) {
         const Board b = board_from_fen_text(p.fen, false);
-        searcher->reset();
-        const Move best = search_to_depth(*searcher, b, p.depth).best;
+        engine->reset();
+        const Move best = search_to_depth(*engine, b, p.depth).best;
+        const Engine::IterationFigures figures = engine->iteration_figures();
         std::uint64_t nodes = 0;
-        for (int d = 1; d <= p.depth; ++d) nodes += searcher->iter_nodes[d];
+        for (int d = 1; d <= p.depth; ++d) nodes += figures.nodes[d];
         total += nodes;
         out << p.name << ": depth " << p.depth << ", " << nodes << " nodes, " << to_coordinate(best) << '\n';
     }

@@ -196,11 +196,11 @@ TEST(EvalScore, PawnTableKeepsColoursApart) {
     Eval first = eval_of("4k3/8/8/4p3/8/3P4/8/4K3 w - - 0 1");
     const int white = first.pawn_score(WHITE);
     const int black = first.pawn_score(BLACK);
-    const std::uint64_t hits = table.hits;
+    const std::uint64_t hits = table.counters.hits;
     Eval again = eval_of("4k3/8/8/4p3/8/3P4/8/4K3 b - - 0 1");
     EXPECT_EQ(again.pawn_score(WHITE), white);
     EXPECT_EQ(again.pawn_score(BLACK), black);
-    EXPECT_EQ(table.hits, hits + 2);
+    EXPECT_EQ(table.counters.hits, hits + 2);
     EXPECT_NE(white, black);
 }
 

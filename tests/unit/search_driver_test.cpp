@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +19,30 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// A parallel search's counters are its threads' added up, every count of
+// them; its time is one thread's, since the threads search side by side.
+TEST(SearchStatistics, AddsEveryCountButNotTheTime) {
+    static_assert(sizeof(SearchStatistics) % sizeof(std::uint64_t) == 0);
+    constexpr std::size_t WORDS = sizeof(SearchStatistics) / sizeof(std::uint64_t);
+    const auto words = [](const SearchStatistics& s) {
+        std::vector<std::uint64_t> w(WORDS);
+        std::memcpy(w.data(), &s, sizeof s);
+        return w;
+    };
+    SearchStatistics one, two;
+    std::vector<std::uint64_t> ones(WORDS), twos(WORDS);
+    for (std::size_t i = 0; i < WORDS; ++i) {
+        ones[i] = i + 1;
+        twos[i] = 1000 * (i + 1);
+    }
+    std::memcpy(static_cast<void*>(&one), ones.data(), sizeof one);
+    std::memcpy(static_cast<void*>(&two), twos.data(), sizeof two);
+    one += two;
+    const std::vector<std::uint64_t> sum = words(one);
+    const std::size_t time_word = offsetof(SearchStatistics, total_ms) / sizeof(std::uint64_t);
+    for (std::size_t i = 0; i < WORDS; ++i) EXPECT_EQ(sum[i], i == time_word ? i + 1 : 1001 * (i + 1)) << "word " << i;
 }
 
 // The allotment of one search, from each way of setting the clock.
@@ -66,7 +92,7 @@ TEST(SearchDriver, ChargingTheClock) {
 // The deadline is the time limit after the start of the search; the depth
 // limit caps the search whatever the time.
 TEST(SearchDriver, DeadlineAndDepthLimit) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::uint64_t before = now_ms();
     const SearchResult result = search_for(s, start_position(), 4, 10000);
     const std::uint64_t after = now_ms();
@@ -76,13 +102,13 @@ TEST(SearchDriver, DeadlineAndDepthLimit) {
     EXPECT_EQ(s.iter_nodes[5], 0u);
     EXPECT_EQ(result.depth, 4);
     EXPECT_FALSE(result.stopped);
-    EXPECT_FALSE(s.aborted);
+    EXPECT_FALSE(s.tree.aborted);
 }
 
 // One generous look at the wall clock: a second's limit takes about a
 // second.
 TEST(SearchDriver, FixedTimeOnTheWallClock) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::uint64_t start = now_ms();
     const Move m = search_for(s, start_position(), MAX_SEARCH_DEPTH, 1000).best;
     const std::uint64_t elapsed = now_ms() - start;
@@ -105,7 +131,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
          "[ 0-9]{2}[0-9][ 0-9-]{7}[0-9][ 0-9]{7}[0-9][ 0-9]{9}[0-9]   ([^ ]+ )+"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const std::vector<std::string> lines = lines_of(thinking_of(s, start_position(), 3, c.mode));
         ASSERT_GE(lines.size(), 10u);
         EXPECT_EQ(lines[0], "w:1:0");
@@ -130,7 +156,7 @@ TEST(SearchDriver, ThinkingOutputLayouts) {
 // A principal variation is printed in SAN, each move on the position the
 // earlier ones produced, and a mate in plies.
 TEST(SearchDriver, MateLineInSan) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const std::vector<std::string> lines = lines_of(thinking_of(s, fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 1));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("  1 \\+Mate 1 +[0-9]+\\.[0-9]{2} +[0-9]+ +[0-9]+   Ra8# ")))
@@ -142,7 +168,7 @@ TEST(SearchDriver, MateLineInSan) {
 TEST(SearchDriver, NoTimeStillGivesALegalMove) {
     for (const char* text : {START_FEN, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                              "8/8/4k3/8/8/3K4/4P3/8 w - - 0 1"}) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen(text);
         const Move m = search_for(s, b, MAX_SEARCH_DEPTH, -1).best;
         EXPECT_TRUE(find_generated_move(b, m, true).has_value()) << text;
@@ -151,7 +177,7 @@ TEST(SearchDriver, NoTimeStillGivesALegalMove) {
 }
 
 TEST(SearchDriver, NoLegalMoveGivesNullMove) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     EXPECT_EQ(search_for(s, fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"), 3).best, NULL_MOVE);
     EXPECT_EQ(search_for(s, fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"), 3).best, NULL_MOVE);
 }

@@ -2,6 +2,7 @@
 
 #include "eval/eval.hpp"
 #include "notation/notation.hpp"
+#include "search/exchange.hpp"
 #include "search_fixture.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(Exchange, TableOfExchanges) {
     };
     for (const auto& c : cases) {
         const Board b = fen(c.fen);
-        EXPECT_EQ(Searcher::exchange(b, move_of(b, c.move)), c.expected) << c.name;
+        EXPECT_EQ(exchange(b, move_of(b, c.move)), c.expected) << c.name;
     }
 }
 
@@ -66,13 +67,13 @@ TEST(Exchange, LeastValuableCapture) {
     for (const auto& c : cases) {
         const Board b = fen(c.fen);
         const int target = from_coordinate(b, std::string(c.target) + c.target).from;
-        const Move m = Searcher::least_valuable_capture(b, target);
+        const Move m = least_valuable_capture(b, target);
         EXPECT_EQ(square_name(m.from), c.from) << c.fen;
         EXPECT_EQ(m.kind, c.kind) << c.fen;
         EXPECT_EQ(int(m.to), target) << c.fen;
     }
     const Board quiet = fen("4k3/8/8/4n3/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(Searcher::least_valuable_capture(quiet, 36).kind, NULL_KIND);
+    EXPECT_EQ(least_valuable_capture(quiet, 36).kind, NULL_KIND);
 }
 
 // With no captures, or none worth trying, quiescence is the stand-pat score;
@@ -87,24 +88,24 @@ TEST(Quiesce, StandsPatOnQuietOrLosingCaptures) {
         {"mated but stands pat", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen(c.fen);
         Eval eval(b, s.eval_state());
         const int stand_pat = eval.white_terms() * (b.to_move == WHITE ? 1 : -1);
-        const int v = s.quiesce(b, -1, 0, -30000, 30000);
+        const int v = s.tree.quiesce(b, -1, 0, -30000, 30000);
         EXPECT_NEAR(v, stand_pat, 2) << c.name;
-        EXPECT_EQ(s.qnodes, 1u) << c.name;
-        EXPECT_EQ(s.quiesce(b, -1, 0, std::int16_t(stand_pat + 50), 30000), stand_pat + 50) << c.name;
+        EXPECT_EQ(s.tree.qnodes, 1u) << c.name;
+        EXPECT_EQ(s.tree.quiesce(b, -1, 0, std::int16_t(stand_pat + 50), 30000), stand_pat + 50) << c.name;
     }
 }
 
 TEST(Quiesce, WinsAnUndefendedPiece) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("4k3/8/8/4n3/8/8/8/4RK2 w - - 0 1");
     Eval eval(b, s.eval_state());
-    const int v = s.quiesce(b, -1, 0, -30000, 30000);
+    const int v = s.tree.quiesce(b, -1, 0, -30000, 30000);
     EXPECT_GT(v, eval.white_terms() + 250);
-    EXPECT_GT(s.qnodes, 1u);
+    EXPECT_GT(s.tree.qnodes, 1u);
 }
 
 }  // namespace

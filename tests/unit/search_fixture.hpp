@@ -10,36 +10,96 @@
 #include <vector>
 
 #include "notation/fen.hpp"
+#include "search/engine.hpp"
 #include "search/helper_threads.hpp"
 #include "search/search.hpp"
 #include "session/thinking_output.hpp"
 
-// One searcher for the search tests (its table is large), reset before each
+// The unit tests' window onto an engine's workers: the node search, the
+// table, the clock and the figures the engine keeps to itself.
+struct SearcherAccess {
+    static Searcher& worker(Engine& e, std::size_t i) { return *e.workers.at(i); }
+    static std::size_t workers(const Engine& e) { return e.workers.size(); }
+    static const EvalState& eval_state(const Searcher& w) { return *w.evaluation; }
+    static NodeSearch& tree(Searcher& w) { return w.tree; }
+    static TransTable& table(Engine& e) { return *e.table; }
+    static std::uint64_t& deadline(Searcher& w) { return w.deadline; }
+    static const std::uint64_t (&iter_nodes(const Searcher& w))[DEPTH_LIMIT] { return w.iter_nodes; }
+    static void set_limits(Searcher& w, const SearchLimits& limits) { w.limits = limits; }
+    static const MoveList& last_line(const Searcher& w) { return w.last_line; }
+    static Score iterate(Searcher& w, const Board& b, int depth, MoveList& pv) { return w.iterate(b, depth, pv); }
+};
+
+// An engine seen from its main worker, as the search tests drive it: the
+// worker's node search and table to call directly, and the engine to run
+// whole searches.
+struct TestWorker {
+    Engine& engine;
+    Searcher& worker;
+    NodeSearch& tree;
+    TransTable& trans_table;
+    std::uint64_t& deadline;
+    const std::uint64_t (&iter_nodes)[DEPTH_LIMIT];
+
+    explicit TestWorker(Engine& e)
+        : engine(e),
+          worker(SearcherAccess::worker(e, 0)),
+          tree(SearcherAccess::tree(worker)),
+          trans_table(SearcherAccess::table(e)),
+          deadline(SearcherAccess::deadline(worker)),
+          iter_nodes(SearcherAccess::iter_nodes(worker)) {}
+
+    EvalState& eval_state() const { return engine.eval_state(); }
+    void reset() const { engine.reset(); }
+    SearchProgress progress() const { return engine.progress(); }
+    // The worker's iterations on this thread, within the limits fresh() set.
+    Score iterate(const Board& b, int depth, MoveList& pv) const {
+        return SearcherAccess::iterate(worker, b, depth, pv);
+    }
+
+    // A whole search on the engine's threads, waited for.
+    SearchResult run(const Board& b, const RepetitionTable& history, const SearchLimits& limits,
+                     SearchListener listener = {}) const {
+        SearchResult result;
+        auto done = std::move(listener.search_done);
+        listener.search_done = [&result, &done](const SearchResult& r) {
+            result = r;
+            if (done) done(r);
+        };
+        engine.set_position(b, history);
+        engine.go(limits, std::move(listener));
+        engine.wait();
+        return result;
+    }
+};
+
+// One engine for the search tests (its table is large), reset before each
 // use.
 struct SearchFixture {
-    static Searcher& searcher() {
-        static std::unique_ptr<Searcher> instance = std::make_unique<Searcher>();
+    static Engine& engine() {
+        static std::unique_ptr<Engine> instance = std::make_unique<Engine>();
         return *instance;
     }
 
-    // A reset searcher whose node searches have no deadline.
-    static Searcher& fresh() {
-        Searcher& s = searcher();
+    // The reset engine's main worker, whose node searches have no deadline.
+    static TestWorker fresh() {
+        TestWorker s(engine());
         s.reset();
-        s.limits = SearchLimits{};
-        s.limits.infinite = true;
+        SearchLimits limits;
+        limits.infinite = true;
+        SearcherAccess::set_limits(s.worker, limits);
         return s;
     }
 };
 
-// The fixture's searcher on more threads for one test; back on one at the
+// The fixture's engine on more threads for one test; back on one at the
 // end of it, whatever the test did.
 struct ScopedThreads {
-    Searcher& searcher;
-    ScopedThreads(Searcher& s, int threads) : searcher(s) {
-        if (!set_thread_count(s, threads)) throw std::runtime_error("no helpers");
+    Engine& engine;
+    ScopedThreads(const TestWorker& s, int threads) : engine(s.engine) {
+        if (!engine.set_threads(threads)) throw std::runtime_error("no helpers");
     }
-    ~ScopedThreads() { set_thread_count(searcher, 1); }
+    ~ScopedThreads() { engine.set_threads(1); }
 };
 
 // How far an allowance that depends on the threads' timing stretches: by
@@ -64,15 +124,15 @@ inline double time_scale() {
 
 inline constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
 
-// A search of b after the game the searcher's repetition table holds, to
+// A search of b after the game the main worker's repetition table holds, to
 // depth and within time_ms.
-inline SearchResult search_for(Searcher& s, const Board& b, int depth, std::int64_t time_ms = NO_DEADLINE,
+inline SearchResult search_for(const TestWorker& s, const Board& b, int depth, std::int64_t time_ms = NO_DEADLINE,
                                const SearchListener& listener = {}) {
     SearchLimits limits;
     limits.depth = depth;
     limits.infinite = time_ms == NO_DEADLINE;
     limits.time_ms = time_ms;
-    const RepetitionTable history = s.rt;
+    const RepetitionTable history = s.tree.rt;
     return s.run(b, history, limits, listener);
 }
 
@@ -103,7 +163,7 @@ struct SearchRecord {
 };
 
 // The thinking output the session shows for a search of b to depth.
-inline std::string thinking_of(Searcher& s, const Board& b, int depth, int output_mode = CONSOLE_OUTPUT) {
+inline std::string thinking_of(const TestWorker& s, const Board& b, int depth, int output_mode = CONSOLE_OUTPUT) {
     std::string text = thinking_header(b, output_mode);
     SearchListener listener;
     listener.iteration_done = [&](const IterationReport& r) { text += thinking_line(b, r, output_mode); };

@@ -34,7 +34,7 @@ void expect_mates_solved(const std::string& label) {
         {"mated in one whatever White plays", "7k/8/8/8/8/Pr6/r7/7K w - - 0 1", 3, nullptr, 2 - MATE, " -Mate 2"},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen(c.fen);
         std::string thinking;
         SearchListener listener;
@@ -54,7 +54,7 @@ TEST(SearchNode, SolvesMates) { expect_mates_solved(""); }
 // Tables of other sizes, powers of two or not, find the same mates; a new
 // table starts empty, and so does one given its own size again.
 TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     for (std::uint64_t megabytes : {1u, 7u, 64u, 160u, 160u}) {
         const std::string label = std::to_string(megabytes) + " MB: ";
@@ -63,32 +63,33 @@ TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
         ASSERT_TRUE(s.trans_table.probe(b.hash, counters).hit) << label;
 
         const std::optional<HashSizes> sizes = hash_sizes_for(megabytes, table_memory_limit());
-        ASSERT_TRUE(sizes && resize_hash_tables(s, *sizes)) << label;
-        EXPECT_TRUE(current_hash_sizes(s) == *sizes) << label;
+        ASSERT_TRUE(sizes && s.engine.resize_tables(*sizes)) << label;
+        EXPECT_TRUE(s.engine.table_sizes() == *sizes) << label;
         EXPECT_FALSE(s.trans_table.probe(b.hash, counters).hit) << label;
         expect_mates_solved(label);
     }
-    ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
+    ASSERT_TRUE(s.engine.resize_tables(HashSizes{}));
 }
 
 // Four threads find the same mates, in the start-up table and in one resized
-// under the helpers, whose pawn tables follow the searcher's.
+// under the helpers, whose pawn tables follow the main worker's.
 TEST(SearchNode, SolvesMatesOnFourThreads) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const ScopedThreads threads(s, 4);
     expect_mates_solved("4 threads: ");
 
     const std::optional<HashSizes> small = hash_sizes_for(1, table_memory_limit());
-    ASSERT_TRUE(small && resize_hash_tables(s, *small));
-    for (const auto& helper : s.helpers)
-        EXPECT_EQ(helper->eval_state().pawns.slots_per_colour(), helper_pawn_slots(small->pawn_table_slots));
+    ASSERT_TRUE(small && s.engine.resize_tables(*small));
+    for (std::size_t i = 1; i < SearcherAccess::workers(s.engine); ++i)
+        EXPECT_EQ(SearcherAccess::eval_state(SearcherAccess::worker(s.engine, i)).pawns.slots_per_colour(),
+                  helper_pawn_slots(small->pawn_table_slots));
     expect_mates_solved("4 threads, 1 MB: ");
-    ASSERT_TRUE(resize_hash_tables(s, HashSizes{}));
+    ASSERT_TRUE(s.engine.resize_tables(HashSizes{}));
 }
 
 // Taking the knight stalemates; the rook mates instead.
 TEST(SearchNode, AvoidsTheStalemateTrap) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("k7/p1K5/P7/8/8/8/7R/7n w - - 0 1");
     const Move m = search_for(s, b, 4).best;
     EXPECT_NE(to_coordinate(m), "h2h1");
@@ -112,17 +113,17 @@ TEST(SearchNode, TerminalAndDrawnNodes) {
         {"clock beyond a hundred", "4k3/8/8/8/8/8/8/QQ2K3 w - - 140 80", 1, 0},
     };
     for (const auto& c : cases) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         MoveList pv;
-        EXPECT_EQ(s.search(fen(c.fen), 2, c.ply, pv, -30000, 30000, true), c.expected) << c.name;
-        EXPECT_EQ(s.rt.size(), 0u) << c.name;
+        EXPECT_EQ(s.tree.search(fen(c.fen), 2, c.ply, pv, -30000, 30000, true), c.expected) << c.name;
+        EXPECT_EQ(s.tree.rt.size(), 0u) << c.name;
     }
 }
 
 TEST(SearchNode, NinetyNinthPlyIsNoDraw) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     MoveList pv;
-    EXPECT_GT(s.search(fen("4k3/8/8/8/8/8/4P3/QQ2K3 w - - 99 80"), 2, 1, pv, -30000, 30000, true), 1000);
+    EXPECT_GT(s.tree.search(fen("4k3/8/8/8/8/8/4P3/QQ2K3 w - - 99 80"), 2, 1, pv, -30000, 30000, true), 1000);
 }
 
 // A position twice on the game record is a draw the first time the search
@@ -130,28 +131,28 @@ TEST(SearchNode, NinetyNinthPlyIsNoDraw) {
 TEST(SearchNode, ThreefoldRepetitionScoresZero) {
     const Board b = fen("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
     for (int recorded : {1, 2}) {
-        Searcher& s = SearchFixture::fresh();
-        for (int i = 0; i < recorded; ++i) s.rt.record_position(b);
+        const TestWorker s = SearchFixture::fresh();
+        for (int i = 0; i < recorded; ++i) s.tree.rt.record_position(b);
         MoveList pv;
-        const int v = s.search(b, 2, 1, pv, -30000, 30000, true);
+        const int v = s.tree.search(b, 2, 1, pv, -30000, 30000, true);
         if (recorded == 2) {
             EXPECT_EQ(v, 0);
         } else {
             EXPECT_GT(v, 1000);
         }
-        EXPECT_EQ(s.rt.count(b), recorded);
+        EXPECT_EQ(s.tree.rt.count(b), recorded);
     }
 }
 
 // A side far behind steers into a repetition: the position after its check
 // has occurred twice, so the check draws.
 TEST(SearchNode, LosingSideTakesTheRepetition) {
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("6k1/5pp1/8/2q5/1r6/r7/5PPP/3Q2K1 w - - 0 1");
     Board repeated = b;
     ASSERT_TRUE(apply(repeated, from_coordinate(b, "d1d8")));
-    s.rt.record_position(repeated);
-    s.rt.record_position(repeated);
+    s.tree.rt.record_position(repeated);
+    s.tree.rt.record_position(repeated);
     MoveList pv;
     const int v = s.iterate(b, 4, pv);
     EXPECT_EQ(to_coordinate(pv.at(0)), "d1d8");
@@ -160,7 +161,7 @@ TEST(SearchNode, LosingSideTakesTheRepetition) {
 
 TEST(SearchNode, OnlyMoveIsPlayed) {
     for (int fixed_time : {-1, 1 << 20}) {
-        Searcher& s = SearchFixture::fresh();
+        const TestWorker s = SearchFixture::fresh();
         const Board b = fen("k7/8/8/8/8/8/1r6/K7 w - - 0 1");
         EXPECT_EQ(to_coordinate(search_for(s, b, 5, fixed_time).best), "a1b2") << fixed_time;
     }
@@ -174,18 +175,18 @@ TEST(SearchNode, MateScoreThroughTheTable) {
     EXPECT_EQ(score_from_table(score_to_table(MATE - 7, 4), 2), MATE - 5);
     EXPECT_EQ(score_to_table(350, 9), 350);
 
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     const Board b = fen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     MoveList pv;
-    ASSERT_EQ(s.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
-    const std::uint64_t nodes = s.nodes, hits = s.trans_table_counters.hits;
+    ASSERT_EQ(s.tree.search(b, 3, 0, pv, -30000, 30000, false), MATE - 3);
+    const std::uint64_t nodes = s.tree.nodes, hits = s.tree.counters.table.hits;
     MoveList again;
-    EXPECT_EQ(s.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
-    EXPECT_EQ(s.nodes, nodes);
-    EXPECT_EQ(s.trans_table_counters.hits, hits + 1);
+    EXPECT_EQ(s.tree.search(b, 3, 2, again, -30000, 30000, false), MATE - 5);
+    EXPECT_EQ(s.tree.nodes, nodes);
+    EXPECT_EQ(s.tree.counters.table.hits, hits + 1);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(to_coordinate(again.at(0)), "a1a6");
-    EXPECT_EQ(s.rt.size(), 0u);
+    EXPECT_EQ(s.tree.rt.size(), 0u);
 }
 
 TEST(SearchNode, HistoryIncrementIsCapped) {
@@ -202,22 +203,22 @@ TEST(SearchNode, HistoryIncrementIsCapped) {
 // search and after one the clock cut short.
 TEST(SearchNode, SearchLeavesTheGameAlone) {
     Board b = start_position();
-    Searcher& s = SearchFixture::fresh();
+    const TestWorker s = SearchFixture::fresh();
     for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}) {
         ASSERT_TRUE(apply(b, from_coordinate(b, text)));
-        s.rt.record_position(b);
+        s.tree.rt.record_position(b);
     }
     for (int fixed_time : {1 << 20, 30}) {
         const std::string fen_before = to_fen(b);
         const std::uint64_t hash_before = b.hash;
-        const RepetitionTable rt_before = s.rt;
+        const RepetitionTable rt_before = s.tree.rt;
         const Move m = fixed_time == 30 ? search_for(s, b, MAX_SEARCH_DEPTH, 30).best : search_for(s, b, 6).best;
         EXPECT_TRUE(is_legal(b, m)) << fixed_time;
         EXPECT_EQ(to_fen(b), fen_before);
         EXPECT_EQ(b.hash, hash_before);
         EXPECT_EQ(b.compute_hash(), hash_before);
-        EXPECT_TRUE(s.rt == rt_before);
-        EXPECT_EQ(s.rt.size(), 5u);
+        EXPECT_TRUE(s.tree.rt == rt_before);
+        EXPECT_EQ(s.tree.rt.size(), 5u);
     }
 }
 

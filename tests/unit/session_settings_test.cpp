@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/tables.hpp"
+#include "search_fixture.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
 #include "session/settings.hpp"
@@ -116,7 +117,7 @@ TEST_F(Settings, ClearHashEmptiesTheTableFromEveryFace) {
     for (const auto& [face, line] :
          {std::pair{UCI, "setoption name Clear Hash"}, std::pair{UCI, "setoption name clear hash value ignored"},
           std::pair{COMMAND, "option Clear Hash"}, std::pair{COMMAND, "OPTION clear hash"}}) {
-        TransTable& table = session().searcher.trans_table;
+        TransTable& table = SearcherAccess::table(session().engine);
         TransTableCounters counters;
         table.store(KEY, Move::normal(12, 28, WHITE, PAWN, NULL_KIND), 10, 5, EXACT_BOUND, counters);
         ASSERT_TRUE(table.probe(KEY, counters).hit);

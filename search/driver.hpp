@@ -1,0 +1,112 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "board/board.hpp"
+#include "eval/eval_state.hpp"
+#include "search/node_search.hpp"
+#include "search/repetition.hpp"
+#include "search/score.hpp"
+#include "search/search_limits.hpp"
+#include "search/search_report.hpp"
+#include "search/search_settings.hpp"
+#include "search/trans_table.hpp"
+
+class Engine;
+
+// One worker of the engine's search, on one thread: iterative deepening with
+// aspiration windows around the node search (node_search.hpp). A worker owns
+// everything its search changes (its repetition path, its pawn cache and
+// noise, its histories and counters) and shares with the engine's other
+// workers only the engine's table and flags. It reads no input and formats
+// nothing: the main worker (number 0) reports through the search's listener.
+//
+// Its state is private: the engine starts, stops and reads it. A helper
+// (number 1 up) searches the same root within the same limits and settings,
+// at the depths of its own schedule.
+class Searcher {
+  public:
+    // The worker number of engine, with pawn tables of pawn_slots slots a
+    // colour. Throws std::bad_alloc.
+    Searcher(Engine& engine, std::size_t pawn_slots, int number);
+
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    // A helper skips some iterations, so that the helpers spread over the
+    // depths around the main worker's instead of all repeating them; the
+    // main worker (number 0) searches every depth.
+    static bool skips_iteration(int number, int depth);
+
+  private:
+    friend class Engine;
+    friend class NodeSearch;
+    friend struct SearcherAccess;  // the unit tests' window onto a worker
+
+    // Node-search and quiescence nodes, counted apart as the thinking lines
+    // show them.
+    struct NodeCounts {
+        std::uint64_t nodes = 0;
+        std::uint64_t qnodes = 0;
+    };
+
+    // Takes the search's limits, settings and game record, before its
+    // thread is woken.
+    void prepare(const RepetitionTable& game_history, const SearchLimits& search_limits,
+                 const SearchSettings& search_settings, const SearchListener* search_listener);
+
+    // The iterative-deepening loop; fills pv and returns the score of the
+    // last accepted iteration.
+    Score iterate(const Board& b, int max_depth, MoveList& pv);
+
+    // Back to the start-up state (NEW): an empty repetition path, cleared
+    // histories and counters. The pawn cache and the noise go on.
+    void reset();
+
+    // Raises the node search's aborted once the deadline has passed, the
+    // node limit is reached (by all workers together) or a stop has been
+    // asked for.
+    void check_time();
+
+    // Sets the nodes this worker shows other threads back to 0.
+    void clear_progress();
+    // The nodes this worker last showed other threads.
+    NodeCounts published_nodes() const;
+
+    Move first_legal_move(const Board& b);
+    Move expected_reply(const Board& b, Move m);
+    void clear_statistics();
+    void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
+    std::string iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const;
+    SearchStatistics statistics() const;
+
+    Engine& engine;
+    TransTable& trans_table;
+    SearchLimits limits;
+    SearchSettings settings;
+    std::uint64_t deadline = 0;
+    std::uint64_t iteration_start = 0;
+    std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
+    std::uint64_t iter_time[DEPTH_LIMIT] = {};
+    std::unique_ptr<EvalState> evaluation;
+    // The tree below the root of each iteration: the node and quiescence
+    // searches, with their counters, move history and repetition path.
+    NodeSearch tree;
+    int number = 0;
+    std::uint64_t search_start = 0;
+    std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes
+    std::atomic<std::uint64_t> progress_qnodes{0};
+    std::atomic<int> progress_depth{0};
+    std::uint64_t completed_nodes = 0;  // of the iterations before the current one
+    std::uint64_t completed_qnodes = 0;
+    int accepted_depth = 0;
+    const SearchListener* listener = nullptr;
+    NodeCounts others_at_iteration_start;
+    // The line and score of the last accepted iteration.
+    MoveList last_line;
+    Score last_score = 0;
+};
