@@ -1,7 +1,11 @@
+#include "session/output_sink.hpp"
 #include "session/session.hpp"
 
 int main() {
     start_up();
-    run_session();
+    StandardSink sink;
+    Session session(sink);
+    session.start_reading_input();
+    session.run();
     return 0;
 }

@@ -12,12 +12,8 @@
 // and repetition counts the game had that many moves before, and is
 // refused only when the game has fewer moves since its start or the
 // interface's last position was refused.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,28 +31,16 @@ namespace {
 constexpr long MAX_PERFT_DEPTH = 2;
 constexpr long MAX_MEMORY_MB = 16;  // larger tables only cost time to allocate
 
-// Standard output goes to an in-memory file, so that each command's answer
-// can be read back.
-int output_fd = -1;
-
-void capture_standard_output() {
-    output_fd = memfd_create("fuzz_stdout", 0);
-    FUZZ_CHECK(output_fd >= 0);
-    std::fflush(stdout);
-    FUZZ_CHECK(dup2(output_fd, STDOUT_FILENO) >= 0);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+// The session writes to a sink of text, so that each command's answer can be
+// read back.
+TextSink& output() {
+    static TextSink sink;
+    return sink;
 }
 
-void clear_output() {
-    FUZZ_CHECK(ftruncate(output_fd, 0) == 0);
-    lseek(STDOUT_FILENO, 0, SEEK_SET);
-}
-
-std::string read_output() {
-    std::string text(std::size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR)), '\0');
-    const ssize_t read = pread(output_fd, text.data(), text.size(), 0);
-    text.resize(read > 0 ? std::size_t(read) : 0);
-    return text;
+Session& the_session() {
+    static Session session(output());
+    return session;
 }
 
 bool is_refusal(const std::string& output) {
@@ -73,9 +57,9 @@ bool is_refusal(const std::string& output) {
 // A new game as NEW makes it, in a session back in console mode with the
 // engine stopped.
 void fresh_session() {
-    abandon_search();
-    Session& s = session();
-    cmd_new(tokenize("new"));
+    Session& s = the_session();
+    abandon_search(s);
+    cmd_new(s, tokenize("new"));
     s.engine_running = false;
     s.xboard_mode = false;
     s.output_mode = CONSOLE_OUTPUT;
@@ -112,7 +96,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot() {
-    const Session& s = session();
+    const Session& s = the_session();
     return {s.game.board(),   s.game.repetitions(), s.time_control,    s.engine_color,
             s.engine_running, s.xboard_mode,        s.position_refused};
 }
@@ -144,22 +128,23 @@ bool fuzz_line(std::string_view line) {
     if (!tokens.empty() && !find_command(tokens[0])) name = "MOVE";
 
     const Snapshot before = snapshot();
-    clear_output();
+    Session& s = the_session();
+    output().take_out();
     bool go_on = true, threw = false;
-    think_when_due();
-    make_way_for(std::string(line));
+    think_when_due(s);
+    make_way_for(s, std::string(line));
     try {
-        go_on = dispatch_command(line);
+        go_on = dispatch_command(s, line);
     } catch (const TextError&) {
         threw = true;
     }
-    abandon_search();
+    abandon_search(s);
     const Snapshot after = snapshot();
     const Board& b = after.board;
     check_board(b);
 
     const std::size_t plies = plies_taken_back(name);
-    if (threw || is_refusal(read_output())) {
+    if (threw || is_refusal(output().take_out())) {
         FUZZ_CHECK(same_session(before, after));
         if (plies > 0 && !before.position_refused) FUZZ_CHECK(before_moves.size() < plies);
         return go_on;
@@ -192,15 +177,10 @@ bool fuzz_line(std::string_view line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_init_tables();
-    start_up();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Captured at the first input: libFuzzer's -close_fd_mask replaces
-    // standard output after initialising, and would hide every answer.
-    static const bool captured = (capture_standard_output(), true);
-    (void)captured;
     fresh_session();
     before_moves.clear();
     LineSplitter splitter;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
 #include <iomanip>
 #include <sstream>
 #include <vector>
 
 #include "session/actions.hpp"
+#include "session/session.hpp"
 
 // User commands in alphabetical order, then the debug commands, the two
 // generators and the xboard protocol's commands; rows added since (the
@@ -101,23 +101,23 @@ const CommandEntry* find_command(std::string_view name) {
     return nullptr;
 }
 
-DuringSearch during_search(std::string_view line) {
+DuringSearch during_search(const Session& s, std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (tokens.empty()) return RUNS_AT_ONCE;
     const CommandEntry* entry = find_command(tokens[0]);
     // A word no command has runs at once, unless it is a move typed alone.
-    if (!entry) return tokens.size() == 1 && is_console_move(tokens[0]) ? STOPS_SEARCH : RUNS_AT_ONCE;
+    if (!entry) return tokens.size() == 1 && is_console_move(s, tokens[0]) ? STOPS_SEARCH : RUNS_AT_ONCE;
     if (entry->during_search == RESTARTS_SEARCH && tokens.size() < 2) return RUNS_AT_ONCE;
     return entry->during_search;
 }
 
 // A command's name wins over a move: a move is only a word no command has.
-bool dispatch_command(std::string_view line) {
+bool dispatch_command(Session& s, std::string_view line) {
     const Tokens tokens = tokenize(line);
     if (tokens.empty()) return true;
-    if (const CommandEntry* entry = find_command(tokens[0])) return entry->action(tokens);
-    if (tokens.size() == 1 && is_console_move(tokens[0])) return cmd_move({"MOVE", tokens[0]});
-    std::printf("Unrecognized command: %s\n", tokens[0].c_str());
+    if (const CommandEntry* entry = find_command(tokens[0])) return entry->action(s, tokens);
+    if (tokens.size() == 1 && is_console_move(s, tokens[0])) return cmd_move(s, {"MOVE", tokens[0]});
+    s.sink.out("Unrecognized command: " + tokens[0] + "\n");
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "util/util.hpp"
 
+struct Session;
+
 enum CommandCategory {
     USER_COMMAND = 0,
     DEBUG_COMMAND = 1,
@@ -23,9 +25,9 @@ enum DuringSearch {
     RESTARTS_SEARCH = 2,
 };
 
-// A command's action gets the whole token list, its own name first, and
-// returns false only to end the session.
-using CommandAction = bool (*)(const Tokens& tokens);
+// A command's action gets the session it runs in and the whole token list,
+// its own name first, and returns false only to end the session.
+using CommandAction = bool (*)(Session& s, const Tokens& tokens);
 
 struct CommandEntry {
     int code;
@@ -45,13 +47,13 @@ const CommandEntry* find_command(std::string_view name);
 
 // What line does when it arrives while the engine searches. A word that
 // names no command is answered and changes nothing, as does an empty line.
-DuringSearch during_search(std::string_view line);
+DuringSearch during_search(const Session& s, std::string_view line);
 
 // Tokenizes a line, finds its first token in the table (whole name, any
 // case) and runs the command; at the console a line of one word that no
 // command has but is a legal move (e2e4, Nf3) plays it as MOVE does. False
 // means QUIT.
-bool dispatch_command(std::string_view line);
+bool dispatch_command(Session& s, std::string_view line);
 
 // The help lines of the user commands, in alphabetical order.
 std::string help_text();

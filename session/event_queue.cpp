@@ -95,8 +95,9 @@ void LineSplitter::end_line(std::vector<InputEvent>& out) {
 
 // The reader keeps no state but its unfinished line; it runs until the input
 // ends and is never joined (the program may end while it waits in a read).
-void start_input_reader(EventQueue& queue) {
-    std::thread([&queue] {
+// It holds the queue, which outlives the session when the reader does.
+void start_input_reader(std::shared_ptr<EventQueue> queue) {
+    std::thread([queue] {
         LineSplitter lines;
         std::vector<InputEvent> batch;
         std::vector<char> buffer(READ_SIZE);
@@ -104,10 +105,10 @@ void start_input_reader(EventQueue& queue) {
             const long got = read_standard_input(buffer.data(), buffer.size());
             if (got <= 0) break;
             lines.feed(std::string_view(buffer.data(), std::size_t(got)), batch);
-            if (!batch.empty()) queue.put_inputs(std::move(batch));
+            if (!batch.empty()) queue->put_inputs(std::move(batch));
             batch.clear();
         }
         lines.finish(batch);
-        queue.put_inputs(std::move(batch));
+        queue->put_inputs(std::move(batch));
     }).detach();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,4 +103,4 @@ class EventQueue {
 // Starts the thread that reads standard input into queue, line by line as
 // LineSplitter cuts it, for the rest of the program; the end of the input is
 // put as an ended event after the last line.
-void start_input_reader(EventQueue& queue);
+void start_input_reader(std::shared_ptr<EventQueue> queue);

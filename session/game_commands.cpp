@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,24 +11,25 @@
 #include "session/session.hpp"
 #include "util/text_error.hpp"
 
-void report_error(const std::string& reason, const Tokens& t) {
+void report_error(Session& s, const std::string& reason, const Tokens& t) {
     std::string line;
     for (const std::string& token : t) line += (line.empty() ? "" : " ") + token;
-    std::printf("Error (%s): %s\n", reason.c_str(), line.c_str());
+    s.sink.out("Error (" + reason + "): " + line + "\n");
 }
 
-void tell_position_refused() { std::fputs("tellusererror Illegal position\n", stdout); }
+void tell_position_refused(Session& s) { s.sink.out("tellusererror Illegal position\n"); }
 
-const std::string* required_argument(const Tokens& t) {
+const std::string* required_argument(Session& s, const Tokens& t) {
     if (t.size() >= 2) return &t[1];
-    report_error("missing argument", t);
+    report_error(s, "missing argument", t);
     return nullptr;
 }
 
-std::optional<int> depth_argument(const std::string& text, int least, int most, const char* command, const Tokens& t) {
+std::optional<int> depth_argument(Session& s, const std::string& text, int least, int most, const char* command,
+                                  const Tokens& t) {
     const long long depth = parse_long(text);
     if (depth < least) {
-        report_error(std::string(command) + " needs a depth of at least " + std::to_string(least), t);
+        report_error(s, std::string(command) + " needs a depth of at least " + std::to_string(least), t);
         return std::nullopt;
     }
     return int(std::min<long long>(depth, most));
@@ -41,8 +41,8 @@ namespace {
 // when the move is handed to the other side by hand: the capture it offers
 // would take whatever stands behind the square. The board so edited is the
 // start of a new game: no move reached it.
-void hand_move_to(Color side) {
-    Game& game = session().game;
+void hand_move_to(Session& s, Color side) {
+    Game& game = s.game;
     if (game.board().side_to_move() == side) return;
     Board b = game.board();
     b.set_to_move(side);
@@ -52,48 +52,47 @@ void hand_move_to(Color side) {
 
 }  // namespace
 
-bool cmd_black(const Tokens&) {
-    hand_move_to(BLACK);
-    session().engine_color = WHITE;
+bool cmd_black(Session& s, const Tokens&) {
+    hand_move_to(s, BLACK);
+    s.engine_color = WHITE;
     return true;
 }
 
-bool cmd_white(const Tokens&) {
-    hand_move_to(WHITE);
-    session().engine_color = BLACK;
+bool cmd_white(Session& s, const Tokens&) {
+    hand_move_to(s, WHITE);
+    s.engine_color = BLACK;
     return true;
 }
 
-bool cmd_disp(const Tokens&) {
-    std::printf("%s\n", to_display(session().game.board()).c_str());
+bool cmd_disp(Session& s, const Tokens&) {
+    s.sink.out(to_display(s.game.board()) + "\n");
     return true;
 }
 
-bool cmd_dtc(const Tokens&) {
-    std::fputs(session().time_control.to_text().c_str(), stdout);
+bool cmd_dtc(Session& s, const Tokens&) {
+    s.sink.out(s.time_control.to_text());
     return true;
 }
 
-bool cmd_fen(const Tokens&) {
-    std::printf("%s\n", to_fen(session().game.board()).c_str());
+bool cmd_fen(Session& s, const Tokens&) {
+    s.sink.out(to_fen(s.game.board()) + "\n");
     return true;
 }
 
-bool cmd_force(const Tokens&) {
-    session().engine_running = false;
+bool cmd_force(Session& s, const Tokens&) {
+    s.engine_running = false;
     return true;
 }
 
-bool cmd_go(const Tokens&) {
-    Session& s = session();
+bool cmd_go(Session& s, const Tokens&) {
     s.engine_color = s.game.board().side_to_move();
     s.engine_running = true;
-    if (s.position_refused) tell_position_refused();
+    if (s.position_refused) tell_position_refused(s);
     return true;
 }
 
-bool cmd_help(const Tokens&) {
-    std::fputs(help_text().c_str(), stdout);
+bool cmd_help(Session& s, const Tokens&) {
+    s.sink.out(help_text());
     return true;
 }
 
@@ -116,22 +115,21 @@ long long level_time_ms(const std::string& text) {
 
 }  // namespace
 
-bool cmd_level(const Tokens& t) {
+bool cmd_level(Session& s, const Tokens& t) {
     if (t.size() < 4) {
-        report_error("LEVEL needs moves, time and increment", t);
+        report_error(s, "LEVEL needs moves, time and increment", t);
         return true;
     }
     if (!is_all_digits(t[1]) || t[1].size() > 9) {
-        report_error("LEVEL's moves must be a number", t);
+        report_error(s, "LEVEL's moves must be a number", t);
         return true;
     }
     const long long time_ms = level_time_ms(t[2]);
     if (time_ms < 0 || time_ms > 0x7fffffffL) {
-        report_error("LEVEL's time is out of range", t);
+        report_error(s, "LEVEL's time is out of range", t);
         return true;
     }
-    session().time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms),
-                                     std::int32_t(bounded_number(t[3])));
+    s.time_control.set_level(std::int32_t(parse_long(t[1])), std::int32_t(time_ms), std::int32_t(bounded_number(t[3])));
     return true;
 }
 
@@ -141,8 +139,7 @@ namespace {
 // person at the console SAN as well (an interface is told to send
 // coordinates, and does). Legal moves only, unless any generated move will
 // do (APPLY, whose moves are coordinates only).
-std::optional<Move> player_move(const std::string& text, bool legal_only) {
-    const Session& s = session();
+std::optional<Move> player_move(const Session& s, const std::string& text, bool legal_only) {
     if (s.position_refused) return std::nullopt;
     const Board& b = s.game.board();
     const std::optional<Move> m = move_from_coordinate(b, text, legal_only);
@@ -153,32 +150,32 @@ std::optional<Move> player_move(const std::string& text, bool legal_only) {
 // The move a player typed, if it is a move of the position: legal for MOVE
 // and USERMOVE, any generated move for APPLY. Anything else is answered
 // "Illegal move: " and changes nothing.
-std::optional<Move> typed_move(const Tokens& t, bool legal_only) {
-    const std::string* text = required_argument(t);
+std::optional<Move> typed_move(Session& s, const Tokens& t, bool legal_only) {
+    const std::string* text = required_argument(s, t);
     if (!text) return std::nullopt;
-    const std::optional<Move> m = player_move(*text, legal_only);
-    if (!m) std::printf("Illegal move: %s\n", text->c_str());
+    const std::optional<Move> m = player_move(s, *text, legal_only);
+    if (!m) s.sink.out("Illegal move: " + *text + "\n");
     return m;
 }
 
 }  // namespace
 
-bool is_console_move(const std::string& word) { return !session().xboard_mode && player_move(word, true); }
+bool is_console_move(const Session& s, const std::string& word) { return !s.xboard_mode && player_move(s, word, true); }
 
-std::optional<Move> move_played_by(const Tokens& t) {
-    if (t.size() == 2 && (to_upper(t[0]) == "MOVE" || to_upper(t[0]) == "USERMOVE")) return player_move(t[1], true);
-    if (t.size() == 1 && !find_command(t[0]) && is_console_move(t[0])) return player_move(t[0], true);
+std::optional<Move> move_played_by(const Session& s, const Tokens& t) {
+    if (t.size() == 2 && (to_upper(t[0]) == "MOVE" || to_upper(t[0]) == "USERMOVE")) return player_move(s, t[1], true);
+    if (t.size() == 1 && !find_command(t[0]) && is_console_move(s, t[0])) return player_move(s, t[0], true);
     return std::nullopt;
 }
 
-bool cmd_move(const Tokens& t) {
-    const std::optional<Move> m = typed_move(t, true);
+bool cmd_move(Session& s, const Tokens& t) {
+    const std::optional<Move> m = typed_move(s, t, true);
     if (!m) return true;
-    const bool applied = session().game.play(*m);
+    const bool applied = s.game.play(*m);
     assert(applied);
     (void)applied;
-    const GameStatus status = game_status();
-    if (status != GAME_IN_PROGRESS) report_result(status);
+    const GameStatus status = game_status(s);
+    if (status != GAME_IN_PROGRESS) report_result(s, status);
     return true;
 }
 
@@ -186,31 +183,30 @@ bool cmd_move(const Tokens& t) {
 // Two cannot be, and apply refuses them before the move is made: taking a
 // king, and castling across an attacked square (the side to move is then
 // unchanged and the board only partly updated).
-bool cmd_apply(const Tokens& t) {
-    const std::optional<Move> m = typed_move(t, false);
+bool cmd_apply(Session& s, const Tokens& t) {
+    const std::optional<Move> m = typed_move(s, t, false);
     if (!m) return true;
-    Game& game = session().game;
+    Game& game = s.game;
     Board after = game.board();
     apply(after, *m);
     if (after.side_to_move() == game.board().side_to_move()) {
-        std::printf("Illegal move: %s\n", t[1].c_str());
+        s.sink.out("Illegal move: " + t[1] + "\n");
         return true;
     }
     game.play(*m);
-    session().engine_running = false;
+    s.engine_running = false;
     return true;
 }
 
-bool cmd_moves(const Tokens&) {
-    const Board& b = session().game.board();
+bool cmd_moves(Session& s, const Tokens&) {
+    const Board& b = s.game.board();
     MoveList list;
     generate_moves(b, list);
-    for (Move m : list) std::printf("%s\n", to_san(b, m).c_str());
+    for (Move m : list) s.sink.out(to_san(b, m) + "\n");
     return true;
 }
 
-bool cmd_new(const Tokens&) {
-    Session& s = session();
+bool cmd_new(Session& s, const Tokens&) {
     s.game.set_up(start_position());
     s.position_refused = false;
     s.engine.reset();
@@ -220,16 +216,16 @@ bool cmd_new(const Tokens&) {
     return true;
 }
 
-bool cmd_playother(const Tokens&) {
-    session().engine_color = other(session().engine_color);
+bool cmd_playother(Session& s, const Tokens&) {
+    s.engine_color = other(s.engine_color);
     return true;
 }
 
-bool cmd_quit(const Tokens&) { return false; }
+bool cmd_quit(Session&, const Tokens&) { return false; }
 
-bool cmd_sd(const Tokens& t) {
-    if (const std::string* depth = required_argument(t))
-        session().time_control.fixed_depth = std::int32_t(bounded_number(*depth));
+bool cmd_sd(Session& s, const Tokens& t) {
+    if (const std::string* depth = required_argument(s, t))
+        s.time_control.fixed_depth = std::int32_t(bounded_number(*depth));
     return true;
 }
 
@@ -237,13 +233,12 @@ bool cmd_sd(const Tokens& t) {
 // told in the protocol's words (the reason goes to standard error as well),
 // and since its board now shows the refused position, the engine plays no
 // move on the old one until the interface sends a position it can read.
-bool cmd_setboard(const Tokens& t) {
-    Session& s = session();
+bool cmd_setboard(Session& s, const Tokens& t) {
     try {
         s.game.set_up(game_position_from_fen(Tokens(t.begin() + 1, t.end())));
     } catch (const TextError&) {
         if (s.xboard_mode) {
-            tell_position_refused();
+            tell_position_refused(s);
             s.position_refused = true;
         }
         throw;
@@ -252,28 +247,28 @@ bool cmd_setboard(const Tokens& t) {
     return true;
 }
 
-bool cmd_st(const Tokens& t) {
-    if (const std::string* seconds = required_argument(t)) {
+bool cmd_st(Session& s, const Tokens& t) {
+    if (const std::string* seconds = required_argument(s, t)) {
         const long long value = parse_long(*seconds);
         if (value < 0 || value > 2000000) {
-            report_error("ST's time is out of range", t);
+            report_error(s, "ST's time is out of range", t);
             return true;
         }
-        session().time_control.set_fixed_time(std::int32_t(value * 1000));
+        s.time_control.set_fixed_time(std::int32_t(value * 1000));
     }
     return true;
 }
 
-bool cmd_time(const Tokens& t) {
-    if (const std::string* centiseconds = required_argument(t)) {
+bool cmd_time(Session& s, const Tokens& t) {
+    if (const std::string* centiseconds = required_argument(s, t)) {
         const long long value = parse_long(*centiseconds);
         if (value > 200000000L) {
-            report_error("TIME is out of range", t);
+            report_error(s, "TIME is out of range", t);
             return true;
         }
         // An interface sends a negative time once the flag has fallen: the
         // clock is empty, not unset.
-        session().time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
+        s.time_control.time_remaining = std::int32_t(std::max(value, 0LL) * 10);
     }
     return true;
 }
@@ -283,16 +278,16 @@ namespace {
 // The engine keeps its side and stays running or stopped, as interfaces
 // expect: xboard puts the engine in force mode before UNDO, and REMOVE comes
 // when the user is on move and takes back a move of each side.
-bool take_back(const Tokens& t, std::size_t plies) {
-    if (session().position_refused)
-        report_error("no position to take moves back in", t);
-    else if (!session().game.take_back(plies))
-        report_error("too few moves to take back", t);
+bool take_back(Session& s, const Tokens& t, std::size_t plies) {
+    if (s.position_refused)
+        report_error(s, "no position to take moves back in", t);
+    else if (!s.game.take_back(plies))
+        report_error(s, "too few moves to take back", t);
     return true;
 }
 
 }  // namespace
 
-bool cmd_undo(const Tokens& t) { return take_back(t, 1); }
+bool cmd_undo(Session& s, const Tokens& t) { return take_back(s, t, 1); }
 
-bool cmd_remove(const Tokens& t) { return take_back(t, 2); }
+bool cmd_remove(Session& s, const Tokens& t) { return take_back(s, t, 2); }

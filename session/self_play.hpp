@@ -4,6 +4,8 @@
 
 #include "board/board.hpp"
 
+struct Session;
+
 // The engine against itself, a new game of the session's from the starting
 // position, under the current time settings, showing the board before every
 // move and after the last. Its moves are the game's, so a repeated position
@@ -17,4 +19,4 @@ struct SelfPlay {
     std::function<bool()> another_game;
 };
 
-void play_self(const SelfPlay& how);
+void play_self(Session& s, const SelfPlay& how);

@@ -1,30 +1,40 @@
 #include "session/session.hpp"
 
-#include <cstdio>
-
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
 #include "session/search_control.hpp"
 #include "util/platform.hpp"
 
-namespace {
+Session::Session(OutputSink& output) : sink(output) { game.set_up(start_position()); }
 
-Session* the_session = nullptr;
+// No search outlives its session: the search thread holds the searcher.
+Session::~Session() { abandon_search(*this); }
 
-}  // namespace
+void Session::start_reading_input() { ::start_reading_input(*this); }
 
-Session& session() {
-    assert(the_session != nullptr);
-    return *the_session;
+// Commands are read all the time, also while the engine thinks; a command
+// that waits runs before the engine starts to think, as it always has.
+void Session::run() {
+    if (!xboard_mode) sink.out(banner_text() + "\n");
+    print_prompt(*this);
+    do {
+        think_when_due(*this);
+    } while (handle_next_event(*this));
+    abandon_search(*this);
 }
+
+bool Session::run_line(const std::string& line) {
+    if (!::run_line(*this, line)) return false;
+    think_when_due(*this);
+    return true;
+}
+
+void Session::wait_for_search() { await_search(*this); }
 
 void start_up() {
     seed_random(std::uint32_t(now_ms()));
     init_tables();
-    static Session instance;
-    the_session = &instance;
-    instance.game.set_up(start_position());
     make_standard_streams_unbuffered();
 }
 
@@ -34,12 +44,12 @@ std::string banner_text() {
            "Tarvold is free software under the MIT License; see the LICENSE file.";
 }
 
-void print_prompt() {
-    if (!session().xboard_mode && !session().uci_mode) std::fputs(session().prompt.c_str(), stdout);
+void print_prompt(Session& s) {
+    if (!s.xboard_mode && !s.uci_mode) s.sink.out(s.prompt);
 }
 
-GameStatus game_status() {
-    const Game& game = session().game;
+GameStatus game_status(const Session& s) {
+    const Game& game = s.game;
     const Board& b = game.board();
     if (game.repetitions().is_rule_draw(b)) return GAME_DRAW;
     if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
@@ -47,32 +57,20 @@ GameStatus game_status() {
     return b.to_move == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;
 }
 
-void report_result(GameStatus status) {
+void report_result(Session& s, GameStatus status) {
     switch (status) {
         case GAME_WIN_WHITE:
-            std::fputs("1-0 {White mates}\n", stdout);
+            s.sink.out("1-0 {White mates}\n");
             break;
         case GAME_WIN_BLACK:
-            std::fputs("0-1 {Black mates}\n", stdout);
+            s.sink.out("0-1 {Black mates}\n");
             break;
         case GAME_DRAW:
-            std::fputs("1/2-1/2 {Draw}\n", stdout);
+            s.sink.out("1/2-1/2 {Draw}\n");
             break;
         case GAME_IN_PROGRESS:
             assert(false && "report_result of a game in progress");
             return;
     }
-    session().engine_running = false;
-}
-
-// Commands are read all the time, also while the engine thinks; a command
-// that waits runs before the engine starts to think, as it always has.
-void run_session() {
-    if (!session().xboard_mode) std::printf("%s\n", banner_text().c_str());
-    print_prompt();
-    start_reading_input();
-    do {
-        think_when_due();
-    } while (handle_next_event());
-    abandon_search();
+    s.engine_running = false;
 }

@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "session/actions.hpp"
+#include "session/session.hpp"
 #include "session/settings.hpp"
 #include "util/util.hpp"
 
@@ -15,17 +15,17 @@ std::string trimmed(const std::string& text) {
 
 // One line of the listing: the setting as OPTION sets it, with its current
 // value, then its type, its range and the console's own command for it.
-std::string listing_line(const Setting& setting) {
+std::string listing_line(Session& s, const Setting& setting) {
     std::string line = setting.name;
     switch (setting.type) {
         case SettingType::BUTTON:
             return line.append(" (button)");
         case SettingType::CHECK:
-            line.append("=").append(value_text(setting, setting.value(), XBOARD_CHECK_WORDS));
+            line.append("=").append(value_text(setting, setting.value(s), XBOARD_CHECK_WORDS));
             line.append(" (check, ").append(XBOARD_CHECK_WORDS.on).append(" or ").append(XBOARD_CHECK_WORDS.off);
             break;
         case SettingType::SPIN:
-            line.append("=").append(std::to_string(setting.value()));
+            line.append("=").append(std::to_string(setting.value(s)));
             line.append(" (spin, ").append(std::to_string(setting.min)).append(" to ");
             line.append(std::to_string(setting.max()));
             break;
@@ -39,9 +39,9 @@ std::string listing_line(const Setting& setting) {
 // OPTION NAME=VALUE sets a setting, OPTION NAME presses a button, and OPTION
 // alone lists them all. It is xboard's option command as well, which names
 // the settings the feature list offers; a name may hold spaces.
-bool cmd_option(const Tokens& t) {
+bool cmd_option(Session& s, const Tokens& t) {
     if (t.size() < 2) {
-        for (const Setting& setting : settings()) std::printf("%s\n", listing_line(setting).c_str());
+        for (const Setting& setting : settings()) s.sink.out(listing_line(s, setting) + "\n");
         return true;
     }
     std::string text;
@@ -49,12 +49,12 @@ bool cmd_option(const Tokens& t) {
     const std::size_t equals = text.find('=');
     const std::string name = trimmed(text.substr(0, equals));
     if (name.empty()) {
-        report_error("OPTION needs the name of a setting", t);
+        report_error(s, "OPTION needs the name of a setting", t);
         return true;
     }
     const Setting* setting = find_setting(name);
     if (!setting) {
-        report_error("no setting named " + name, t);
+        report_error(s, "no setting named " + name, t);
         return true;
     }
     const std::string value = equals == std::string::npos ? "" : trimmed(text.substr(equals + 1));
@@ -64,7 +64,7 @@ bool cmd_option(const Tokens& t) {
     else if (setting->type != SettingType::BUTTON && value.empty())
         refusal = std::string(setting->name) + " needs a value";
     else
-        refusal = set_from_text(*setting, value, XBOARD_CHECK_WORDS);
-    if (!refusal.empty()) report_error(refusal, t);
+        refusal = set_from_text(s, *setting, value, XBOARD_CHECK_WORDS);
+    if (!refusal.empty()) report_error(s, refusal, t);
     return true;
 }

@@ -16,30 +16,31 @@ namespace {
 // default is the tables the engine starts with.
 long long hash_default() { return static_cast<long long>(HashSizes{}.bytes() / MEGABYTE); }
 long long hash_max() { return static_cast<long long>(largest_hash_megabytes()); }
-long long hash_value() { return static_cast<long long>(session().engine.table_sizes().bytes() / MEGABYTE); }
-std::string set_hash(long long megabytes) { return set_hash_memory(std::uint64_t(megabytes)); }
+long long hash_value(const Session& s) { return static_cast<long long>(s.engine.table_sizes().bytes() / MEGABYTE); }
+std::string set_hash(Session& s, long long megabytes) { return set_hash_memory(s, std::uint64_t(megabytes)); }
 
 // Threads is the engine's own search thread and its helpers, as THREADS sets
 // them; the engine starts on one.
 long long threads_default() { return 1; }
 long long threads_max() { return MAX_THREADS; }
-long long threads_value() { return session().engine.threads(); }
-std::string set_threads(long long threads) { return set_search_threads(threads); }
+long long threads_value(const Session& s) { return s.engine.threads(); }
+std::string set_threads(Session& s, long long threads) { return set_search_threads(s, threads); }
 
 long long zero() { return 0; }
+long long no_value(const Session&) { return 0; }
 
-std::string clear_hash(long long) {
-    session().engine.clear_table();
+std::string clear_hash(Session& s, long long) {
+    s.engine.clear_table();
     return "";
 }
 
 // Pondering is xboard's hard and easy. A UCI interface that allows it sends
 // go ponder, and under UCI the engine ponders only then, so there the
 // setting changes nothing else.
-long long ponder_value() { return session().ponder ? 1 : 0; }
-std::string set_ponder(long long on) {
-    session().ponder = on != 0;
-    if (!session().ponder) stop_pondering();
+long long ponder_value(const Session& s) { return s.ponder ? 1 : 0; }
+std::string set_ponder(Session& s, long long on) {
+    s.ponder = on != 0;
+    if (!s.ponder) stop_pondering(s);
     return "";
 }
 
@@ -48,7 +49,7 @@ const Setting SETTINGS[] = {
      "memory=1"},
     {"Threads", SettingType::SPIN, threads_default, 1, threads_max, "a number", threads_value, set_threads, "THREADS",
      "cores", "smp=1"},
-    {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", zero, clear_hash, nullptr, nullptr, nullptr},
+    {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
 };
 
@@ -69,15 +70,15 @@ const Setting& setting_named(std::string_view name) {
     return *setting;
 }
 
-std::string set_from_text(const Setting& setting, std::string_view text, const CheckWords& words) {
+std::string set_from_text(Session& s, const Setting& setting, std::string_view text, const CheckWords& words) {
     const std::string value(text);
     switch (setting.type) {
         case SettingType::BUTTON:
-            return setting.set(0);
+            return setting.set(s, 0);
         case SettingType::CHECK: {
             const std::string upper = to_upper(text);
-            if (upper == to_upper(words.on)) return setting.set(1);
-            if (upper == to_upper(words.off)) return setting.set(0);
+            if (upper == to_upper(words.on)) return setting.set(s, 1);
+            if (upper == to_upper(words.off)) return setting.set(s, 0);
             return std::string(setting.name) + " takes " + words.on + " or " + words.off + ", not " + value;
         }
         case SettingType::SPIN: {
@@ -85,7 +86,7 @@ std::string set_from_text(const Setting& setting, std::string_view text, const C
             // which is out of range.
             if (!text.empty() && is_all_digits(text)) {
                 const long long n = parse_long(text);
-                if (n >= setting.min && n <= setting.max()) return setting.set(n);
+                if (n >= setting.min && n <= setting.max()) return setting.set(s, n);
             }
             return std::string(setting.name) + " takes " + setting.takes + " from " + std::to_string(setting.min) +
                    " to " + std::to_string(setting.max()) + ", not " + value;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct Session;
+
 // The engine's settings, one table from which all three faces are read: the
 // UCI handshake's option lines and setoption, xboard's feature option lines
 // and its option command, and the console's OPTION (which xboard's command
@@ -19,14 +21,14 @@ struct Setting {
     const char* name;  // any case on input; the protocols show it as written here
     SettingType type;
     long long (*default_value)();
-    long long min;         // a spin's smallest value
-    long long (*max)();    // a spin's largest, which may depend on the machine
-    const char* takes;     // what a spin's number is, in a refusal: "megabytes"
-    long long (*value)();  // now: a spin's number, a check's 1 or 0, a button's 0
+    long long min;                         // a spin's smallest value
+    long long (*max)();                    // a spin's largest, which may depend on the machine
+    const char* takes;                     // what a spin's number is, in a refusal: "megabytes"
+    long long (*value)(const Session& s);  // now: a spin's number, a check's 1 or 0, a button's 0
     // Sets the value (0 presses a button): an empty text, or why the setting
     // stays as it was. A value out of range is refused too, so that the
     // protocols' own forms can pass on the numbers they read.
-    std::string (*set)(long long value);
+    std::string (*set)(Session& s, long long value);
     // Forms of the setting a protocol has of its own, or nullptr: the
     // console's command, xboard's command or commands, and the feature by
     // which the engine offers xboard's (nullptr when xboard sends them
@@ -57,7 +59,7 @@ inline constexpr CheckWords XBOARD_CHECK_WORDS{"1", "0"};
 // Sets a setting from the value text a face read (ignored for a button): a
 // spin's digits in its range, a check's words in any case. An empty text
 // once set, or why the setting stays as it was.
-std::string set_from_text(const Setting& setting, std::string_view text, const CheckWords& words);
+std::string set_from_text(Session& s, const Setting& setting, std::string_view text, const CheckWords& words);
 
 // A value as the face writes it: a spin's number, a check's word.
 std::string value_text(const Setting& setting, long long value, const CheckWords& words);

@@ -1,7 +1,6 @@
 #include "session/uci.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,112 +18,90 @@
 
 namespace {
 
-// The search a go started, as far as the interface's side of it goes. The
-// session's thread alone touches it: reports reach it through the inbox.
-struct UciSearchState {
-    // go infinite and go ponder: the move waits for stop (or ponderhit),
-    // even when the search is over before.
-    bool holding = false;
-    std::optional<SearchResult> held;
-    Board root;
-    bool pondering = false;
-    // What the move may take from go on, once ponderhit comes; -1 for no
-    // limit.
-    std::int64_t time_allowed = -1;
-    int mate = 0;          // stop at a mate this fast (moves)
-    IterationReport last;  // the latest iteration shown
-};
-
-UciSearchState& uci_state() {
-    static UciSearchState state;
-    return state;
-}
-
-void announce(const Board& root, const SearchResult& result) {
-    std::fputs(uci_result_lines(root, result, uci_state().last).c_str(), stdout);
+void announce(Session& s, const Board& root, const SearchResult& result) {
+    s.sink.out(uci_result_lines(root, result, s.uci.last));
 }
 
 // A move the interface may no longer wait for: the held one is announced, a
 // running search is stopped and announces its own.
-void release_move() {
-    UciSearchState& state = uci_state();
+void release_move(Session& s) {
+    UciSearchState& state = s.uci;
     state.holding = false;
     state.pondering = false;
     if (state.held) {
-        announce(state.root, *state.held);
+        announce(s, state.root, *state.held);
         state.held.reset();
     }
 }
 
 // Commands that change the game or the settings end the search first, so
 // that every go has its bestmove and nothing changes under a search.
-void conclude_uci_search() {
-    release_move();
-    conclude_search();
+void conclude_uci_search(Session& s) {
+    release_move(s);
+    conclude_search(s);
 }
 
 // What the engine tells the interface about a command it cannot carry out;
 // interfaces show these lines to the user.
-void report(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+void report(Session& s, const std::string& text) { s.sink.out("info string " + text + "\n"); }
 
-bool uci_uci(const Tokens&) {
-    enter_uci_mode();
+bool uci_uci(Session& s, const Tokens&) {
+    enter_uci_mode(s);
     return true;
 }
 
-bool uci_isready(const Tokens&) {
-    std::fputs("readyok\n", stdout);
+bool uci_isready(Session& s, const Tokens&) {
+    s.sink.out("readyok\n");
     return true;
 }
 
-bool uci_go(const Tokens& words) {
-    conclude_uci_search();
-    const Board& root = session().game.board();
+bool uci_go(Session& s, const Tokens& words) {
+    conclude_uci_search(s);
+    const Board& root = s.game.board();
     const UciGo go = read_uci_go(words);
     const UciSearch search = uci_search(go, root);
     if (!go.searchmoves.empty() && search.limits.root_moves.empty())
-        report("searchmoves names no legal move here: every move is searched");
-    UciSearchState& state = uci_state();
+        report(s, "searchmoves names no legal move here: every move is searched");
+    UciSearchState& state = s.uci;
     state = UciSearchState{};
     state.holding = go.infinite || go.ponder;
     state.root = root;
     state.pondering = go.ponder;
     state.time_allowed = search.time_ms;
     state.mate = go.mate;
-    start_interface_search(root, search.limits);
+    start_interface_search(s, root, search.limits);
     return true;
 }
 
-bool uci_stop(const Tokens&) {
-    release_move();
-    stop_search();
+bool uci_stop(Session& s, const Tokens&) {
+    release_move(s);
+    stop_search(s);
     return true;
 }
 
 // The opponent played the expected move: the search goes on as the engine's
 // own, with the time go allotted counted from go, the pondering included; a
 // search that has already used it moves at once.
-bool uci_ponderhit(const Tokens&) {
-    UciSearchState& state = uci_state();
+bool uci_ponderhit(Session& s, const Tokens&) {
+    UciSearchState& state = s.uci;
     if (!state.pondering) return true;
     state.pondering = false;
-    release_move();
-    if (state.time_allowed >= 0) give_search_time(state.time_allowed);
+    release_move(s);
+    if (state.time_allowed >= 0) give_search_time(s, state.time_allowed);
     return true;
 }
 
-bool uci_setoption(const Tokens& words) {
-    conclude_uci_search();
-    const std::string fault = set_uci_option(words);
-    if (!fault.empty()) report(fault);
+bool uci_setoption(Session& s, const Tokens& words) {
+    conclude_uci_search(s);
+    const std::string fault = set_uci_option(s, words);
+    if (!fault.empty()) report(s, fault);
     return true;
 }
 
 // The next search belongs to another game: nothing learnt in this one
 // carries over.
-bool uci_ucinewgame(const Tokens&) {
-    conclude_uci_search();
-    Session& s = session();
+bool uci_ucinewgame(Session& s, const Tokens&) {
+    conclude_uci_search(s);
     s.engine.reset();
     s.game.set_up(start_position(), StartCount::COUNTED);
     return true;
@@ -134,27 +111,27 @@ bool uci_ucinewgame(const Tokens&) {
 // search sees the repetitions the game has had. A position that cannot be
 // read changes nothing; a bad move ends the game before it, so that the
 // engine plays for the side the interface last had on move.
-bool uci_position(const Tokens& words) {
-    conclude_uci_search();
+bool uci_position(Session& s, const Tokens& words) {
+    conclude_uci_search(s);
     try {
         const UciGame game = read_uci_position(words);
-        Game& played = session().game;
+        Game& played = s.game;
         played.set_up(game.start, StartCount::COUNTED);
         for (Move m : game.moves) played.play(m);
-        if (!game.refused.empty()) report(game.refused + ": moves from it on ignored");
+        if (!game.refused.empty()) report(s, game.refused + ": moves from it on ignored");
     } catch (const TextError& fault) {
-        report(std::string("position not changed: ") + fault.what());
+        report(s, std::string("position not changed: ") + fault.what());
     }
     return true;
 }
 
-bool uci_ignored(const Tokens&) { return true; }
+bool uci_ignored(Session&, const Tokens&) { return true; }
 
-bool uci_quit(const Tokens&) { return false; }
+bool uci_quit(Session&, const Tokens&) { return false; }
 
 struct UciCommand {
     const char* name;
-    bool (*run)(const Tokens& words);  // the words after the command's name
+    bool (*run)(Session& s, const Tokens& words);  // the words after the command's name
 };
 
 const UciCommand UCI_COMMANDS[] = {
@@ -173,44 +150,43 @@ const UciCommand UCI_COMMANDS[] = {
 
 }  // namespace
 
-void enter_uci_mode() {
-    Session& s = session();
+void enter_uci_mode(Session& s) {
     // The console's prompt may stand at the start of the line: the
     // handshake begins on a line of its own.
-    if (!s.xboard_mode && !s.uci_mode) std::fputs("\n", stdout);
+    if (!s.xboard_mode && !s.uci_mode) s.sink.out("\n");
     s.uci_mode = true;
     s.engine_running = false;
-    std::printf("id name Tarvold %s\n", REVISION_TEXT);
-    std::fputs("id author the Tarvold developers\n", stdout);
-    std::fputs(uci_option_lines().c_str(), stdout);
-    std::fputs("uciok\n", stdout);
+    s.sink.out(std::string("id name Tarvold ") + REVISION_TEXT + "\n");
+    s.sink.out("id author the Tarvold developers\n");
+    s.sink.out(uci_option_lines());
+    s.sink.out("uciok\n");
 }
 
-bool dispatch_uci_command(std::string_view line) {
+bool dispatch_uci_command(Session& s, std::string_view line) {
     const Tokens words = split_words(line);
     for (auto word = words.begin(); word != words.end(); ++word) {
         for (const UciCommand& command : UCI_COMMANDS)
-            if (*word == command.name) return command.run(Tokens(word + 1, words.end()));
+            if (*word == command.name) return command.run(s, Tokens(word + 1, words.end()));
     }
     return true;
 }
 
-void uci_iteration_done(const IterationReport& report) {
-    UciSearchState& state = uci_state();
+void uci_iteration_done(Session& s, const IterationReport& report) {
+    UciSearchState& state = s.uci;
     state.last = report;
-    std::fputs(uci_info_line(report).c_str(), stdout);
-    if (state.mate > 0 && report.score > MATE_BOUND && (MATE - report.score + 1) / 2 <= state.mate) stop_search();
+    s.sink.out(uci_info_line(report));
+    if (state.mate > 0 && report.score > MATE_BOUND && (MATE - report.score + 1) / 2 <= state.mate) stop_search(s);
 }
 
-void uci_search_done(const Board& root, const SearchResult& result) {
-    UciSearchState& state = uci_state();
+void uci_search_done(Session& s, const Board& root, const SearchResult& result) {
+    UciSearchState& state = s.uci;
     if (state.holding)
         state.held = result;
     else
-        announce(root, result);
+        announce(s, root, result);
 }
 
-bool cmd_uci(const Tokens&) {
-    enter_uci_mode();
+bool cmd_uci(Session& s, const Tokens&) {
+    enter_uci_mode(s);
     return true;
 }

@@ -38,7 +38,7 @@ std::string uci_option_lines() {
     return lines;
 }
 
-std::string set_uci_option(const Tokens& words) {
+std::string set_uci_option(Session& s, const Tokens& words) {
     const auto name_word = std::find(words.begin(), words.end(), "name");
     if (name_word == words.end()) return "setoption needs a name";
     const auto value_word = std::find(name_word + 1, words.end(), "value");
@@ -46,5 +46,5 @@ std::string set_uci_option(const Tokens& words) {
     const std::string value = value_word == words.end() ? "" : joined(value_word + 1, words.end());
     const Setting* setting = find_setting(name);
     if (!setting) return "no option named " + name;
-    return set_from_text(*setting, value, UCI_CHECK_WORDS);
+    return set_from_text(s, *setting, value, UCI_CHECK_WORDS);
 }

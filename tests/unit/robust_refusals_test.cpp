@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "board/tables.hpp"
 #include "notation/fen.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
@@ -34,37 +33,27 @@ bool operator==(const SessionState& a, const SessionState& b) {
 
 class Refusals : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        // The session is built once; the keys are drawn again with the test
-        // program's fixed seed so that other tests see the same keys.
-        static const bool started = [] {
-            start_up();
-            seed_random(5489);
-            init_tables();
-            return true;
-        }();
-        (void)started;
-    }
-
     // A game under way: NEW (the engine runs, playing Black), a level, one
     // move each.
     void SetUp() override {
-        Session& s = session();
-        for (const char* line : {"new", "level 40 5 0", "move e2e4"}) dispatch_command(line);
-        s.engine_running = true;
+        for (const char* line : {"new", "level 40 5 0", "move e2e4"}) dispatch_command(session, line);
+        sink.take_out();
+        session.engine_running = true;
     }
 
     // The command's standard output; a text error reads as "TextError".
-    static std::string run(const std::string& line) {
-        testing::internal::CaptureStdout();
+    std::string run(const std::string& line) {
         std::string thrown;
         try {
-            dispatch_command(line);
+            dispatch_command(session, line);
         } catch (const TextError&) {
             thrown = "TextError";
         }
-        return testing::internal::GetCapturedStdout() + thrown;
+        return sink.take_out() + thrown;
     }
+
+    TextSink sink;
+    Session session{sink};
 };
 
 TEST_F(Refusals, LeaveTheSessionAsItWas) {
@@ -96,9 +85,9 @@ TEST_F(Refusals, LeaveTheSessionAsItWas) {
          "Error (this machine cannot give 100000000 MB; the tables stay at 96 MB): memory 100000000\n"},
     };
     for (const auto& c : cases) {
-        const SessionState before = state_of(session());
+        const SessionState before = state_of(session);
         EXPECT_EQ(run(c.line), c.answer) << c.line;
-        EXPECT_TRUE(state_of(session()) == before) << c.line;
+        EXPECT_TRUE(state_of(session) == before) << c.line;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session/commands.hpp"
+#include "session/session.hpp"
 
 namespace {
 
@@ -74,7 +75,9 @@ TEST(DuringSearch, EachCommandMeetsTheSearchAsItsEffectAsks) {
         {"perft 5", STOPS_SEARCH},
         {"quit", STOPS_SEARCH},
     };
-    for (const DuringSearchCase& c : cases) EXPECT_EQ(during_search(c.line), c.effect) << '"' << c.line << '"';
+    TextSink sink;
+    const Session session(sink);
+    for (const DuringSearchCase& c : cases) EXPECT_EQ(during_search(session, c.line), c.effect) << '"' << c.line << '"';
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "board/tables.hpp"
 #include "notation/fen.hpp"
 #include "session/search_control.hpp"
 #include "session/self_play.hpp"
@@ -15,23 +14,17 @@
 
 namespace {
 
-Session& quick_session() {
-    static bool started = false;
-    if (!started) {
-        // start_up seeds the hash keys from the clock; the tests that follow
-        // expect the fixed seed of the test program, so it is restored.
-        start_up();
-        seed_random(5489);
-        init_tables();
-        session().game.set_up(start_position());
-        started = true;
+// A session that plays fast: a twentieth of a second and one ply a move,
+// without thinking lines, so that only the games' own output shows.
+struct QuickSession {
+    QuickSession() {
+        session.time_control.set_fixed_time(20);
+        session.time_control.fixed_depth = 1;
+        session.post = false;
     }
-    Session& s = session();
-    s.time_control.set_fixed_time(20);
-    s.time_control.fixed_depth = 1;
-    s.post = false;  // the games' own output only, no thinking lines
-    return s;
-}
+    TextSink sink;
+    Session session{sink};
+};
 
 std::vector<std::string> file_lines(const std::string& path) {
     std::ifstream in(path);
@@ -64,15 +57,14 @@ TEST(SelfPlay, PawnLineOfTheStartingPosition) {
 TEST(SelfPlay, PlaysUntilNoOtherGameIsAsked) {
     for (int games : {1, 2}) {
         SCOPED_TRACE(games);
-        quick_session();
+        QuickSession quick;
         TempFile file("", ".txt");
         int asked = 0;
-        ::testing::internal::CaptureStdout();
         {
             PawnDumpFile dump(file.path());
-            play_self({[&dump](const Board& b) { dump.write(b); }, [&] { return ++asked != games; }});
+            play_self(quick.session, {[&dump](const Board& b) { dump.write(b); }, [&] { return ++asked != games; }});
         }
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = quick.sink.take_out();
         EXPECT_EQ(asked, games);
         EXPECT_EQ(count_results(out), games);
         const std::vector<std::string> lines = file_lines(file.path());
@@ -86,21 +78,21 @@ TEST(SelfPlay, PlaysUntilNoOtherGameIsAsked) {
 // A command line that arrives during a game ends the self-play at once, and
 // waits in the inbox for the session to run it.
 TEST(SelfPlay, ArrivingCommandStopsIt) {
-    quick_session();
+    QuickSession quick;
+    Session& s = quick.session;
     int positions = 0;
-    ::testing::internal::CaptureStdout();
-    play_self({[&positions](const Board&) {
-                   if (++positions == 3) events().put_input({false, "quit"});
-               },
-               [] { return true; }});
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    play_self(s, {[&positions, &s](const Board&) {
+                      if (++positions == 3) events(s).put_input({false, "quit"});
+                  },
+                  [] { return true; }});
+    const std::string out = quick.sink.take_out();
     EXPECT_EQ(positions, 3);
     EXPECT_EQ(count_results(out), 0);
-    ASSERT_TRUE(input_pending());
-    const EventQueue::Taken taken = events().wait(EventQueue::REPORT_OR_INPUT);
+    ASSERT_TRUE(input_pending(s));
+    const EventQueue::Taken taken = events(s).wait(EventQueue::REPORT_OR_INPUT);
     ASSERT_TRUE(taken.input.has_value());
     EXPECT_EQ(taken.input->line, "quit");
-    EXPECT_FALSE(input_pending());
+    EXPECT_FALSE(input_pending(s));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "board/tables.hpp"
 #include "search_fixture.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
@@ -19,32 +18,19 @@ enum Face { UCI, COMMAND };
 
 class Settings : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        // The session is built once; the keys are drawn again with the test
-        // program's fixed seed so that other tests see the same keys.
-        static const bool started = [] {
-            start_up();
-            seed_random(5489);
-            init_tables();
-            return true;
-        }();
-        (void)started;
-    }
-
-    // Every row back at its start-up value for the tests that follow.
-    void TearDown() override {
-        for (const char* line : {"memory 96", "threads 1", "easy"}) run(COMMAND, line);
-    }
-
     // The line's standard output.
-    static std::string run(Face face, const std::string& line) {
-        testing::internal::CaptureStdout();
+    std::string run(Face face, const std::string& line) {
         if (face == UCI)
-            dispatch_uci_command(line);
+            dispatch_uci_command(session, line);
         else
-            dispatch_command(line);
-        return testing::internal::GetCapturedStdout();
+            dispatch_command(session, line);
+        return sink.take_out();
     }
+
+    long long value_of(const char* name) { return setting_named(name).value(session); }
+
+    TextSink sink;
+    Session session{sink};
 };
 
 TEST_F(Settings, EachFaceSetsTheRowItNames) {
@@ -71,7 +57,7 @@ TEST_F(Settings, EachFaceSetsTheRowItNames) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.face, c.line), "") << c.line;
-        EXPECT_EQ(setting_named(c.setting).value(), c.value) << c.line;
+        EXPECT_EQ(value_of(c.setting), c.value) << c.line;
     }
 }
 
@@ -106,9 +92,9 @@ TEST_F(Settings, RefusedValuesChangeNothing) {
         const std::string answer = run(c.face, c.line);
         EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.line << ": " << answer;
         EXPECT_EQ(answer.find('\n'), answer.size() - 1) << c.line << ": one line, not " << answer;
-        EXPECT_EQ(setting_named("Hash").value(), 8) << c.line;
-        EXPECT_EQ(setting_named("Threads").value(), 2) << c.line;
-        EXPECT_EQ(setting_named("Ponder").value(), 1) << c.line;
+        EXPECT_EQ(value_of("Hash"), 8) << c.line;
+        EXPECT_EQ(value_of("Threads"), 2) << c.line;
+        EXPECT_EQ(value_of("Ponder"), 1) << c.line;
     }
 }
 
@@ -117,7 +103,7 @@ TEST_F(Settings, ClearHashEmptiesTheTableFromEveryFace) {
     for (const auto& [face, line] :
          {std::pair{UCI, "setoption name Clear Hash"}, std::pair{UCI, "setoption name clear hash value ignored"},
           std::pair{COMMAND, "option Clear Hash"}, std::pair{COMMAND, "OPTION clear hash"}}) {
-        TransTable& table = SearcherAccess::table(session().engine);
+        TransTable& table = SearcherAccess::table(session.engine);
         TransTableCounters counters;
         table.store(KEY, Move::normal(12, 28, WHITE, PAWN, NULL_KIND), 10, 5, EXACT_BOUND, counters);
         ASSERT_TRUE(table.probe(KEY, counters).hit);
