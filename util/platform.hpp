@@ -13,7 +13,7 @@ std::uint64_t now_ms();
 // other programs, in bytes, or 0 when the system does not say.
 std::uint64_t available_memory_bytes();
 
-// Switches standard input and output to unbuffered mode.
+// Switches standard input, output and error to unbuffered mode.
 void make_standard_streams_unbuffered();
 
 // Reads what standard input has, up to size bytes, waiting until there is

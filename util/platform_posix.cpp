@@ -33,6 +33,7 @@ std::uint64_t available_memory_bytes() {
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 long read_standard_input(char* buffer, std::size_t size) {

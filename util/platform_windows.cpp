@@ -55,6 +55,7 @@ std::uint64_t available_memory_bytes() {
 void make_standard_streams_unbuffered() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 // A console in line mode hands over a whole line with its CR LF; the CR is
