@@ -67,7 +67,8 @@ bool cmd_perft(const Tokens& t) {
 
 bool cmd_testhashing(const Tokens& t) {
     begin_long_command();
-    const int visited = test_hashing(session().game.board(), 5, std::cout, &events().interrupt_flag());
+    const auto report_mismatch = [](int depth) { std::printf("FAIL at depth: %d\n", depth); };
+    const int visited = test_hashing(session().game.board(), 5, report_mismatch, &events().interrupt_flag());
     if (interrupted_by_input())
         report_error("stopped by the next command", t);
     else
