@@ -1,7 +1,6 @@
 #include "notation/notation.hpp"
 
 #include <cctype>
-#include <iostream>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
@@ -85,9 +84,10 @@ std::string to_san(const Board& b, Move m) {
 
 namespace {
 
+// The error names the text; its context shows the board it was read on.
 [[noreturn]] void san_failure(const Board& b, std::string_view text) {
-    std::cerr << "Error parsing a SAN string: " << text << '\n' << to_display(b) << '\n';
-    throw TextError("from_san: failed parsing " + std::string(text));
+    throw TextError("from_san: failed parsing " + std::string(text),
+                    "Error parsing a SAN string: " + std::string(text) + '\n' + to_display(b) + '\n');
 }
 
 // A reading cursor that answers "no" past the end of the text.

@@ -34,7 +34,7 @@ std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view 
 std::string to_san(const Board& b, Move m);
 
 // Reads a SAN move of position b. Throws TextError when the text names no
-// legal move (after reporting the text and the board on standard error).
+// legal move, with the text and the board as its context.
 Move from_san(const Board& b, std::string_view text);
 
 // The board as text: a state line (side, rights, en passant, clocks) and

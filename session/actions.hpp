@@ -53,6 +53,9 @@ bool cmd_dumppgn(const Tokens& t);
 bool cmd_epd(const Tokens& t);
 bool cmd_genmstats(const Tokens& t);
 bool cmd_genpsq(const Tokens& t);
+// DUMPPGN's trace of a PGN file: each game announced with the Event tag of
+// the game before it, as the reader goes.
+void dump_pgn(const std::string& path);
 
 // xboard.cpp: the interface protocol.
 bool cmd_xboard(const Tokens& t);
