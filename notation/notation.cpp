@@ -176,3 +176,15 @@ std::string to_display(const Board& b) {
     }
     return text;
 }
+
+std::string attack_map_text(Bitboard set) {
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            text += (set & masks_0[make_square(file, rank)]) ? 'X' : '.';
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text + '\n';
+}

@@ -40,3 +40,7 @@ Move from_san(const Board& b, std::string_view text);
 // The board as text: a state line (side, rights, en passant, clocks) and
 // eight lines of pieces, rank 8 first, with no line end after the last.
 std::string to_display(const Board& b);
+
+// The ATTACKS display of a set of squares: eight lines, rank 8 first, 'X' or
+// '.' per square each followed by a space, then an empty line.
+std::string attack_map_text(Bitboard set);

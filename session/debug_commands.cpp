@@ -13,7 +13,7 @@
 
 bool cmd_attacks(const Tokens&) {
     const Board& b = session().game.board();
-    std::cerr << attack_map_text(attacks(b, other(b.side_to_move())));
+    std::fputs(attack_map_text(attacks(b, other(b.side_to_move()))).c_str(), stderr);
     return true;
 }
 

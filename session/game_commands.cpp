@@ -8,6 +8,7 @@
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
+#include "session/time_control_text.hpp"
 #include "util/text_error.hpp"
 
 void report_error(const std::string& reason, const Tokens& t) {
@@ -59,7 +60,7 @@ bool cmd_disp(const Tokens&) {
 }
 
 bool cmd_dtc(const Tokens&) {
-    std::fputs(session().time_control.to_text().c_str(), stdout);
+    std::fputs(time_control_text(session().time_control).c_str(), stdout);
     return true;
 }
 
