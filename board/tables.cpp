@@ -28,6 +28,8 @@ Bitboard diag_135_attacks[64][LINE_INDEXES];
 Bitboard knight_attacks[64];
 Bitboard king_attacks[64];
 
+AttackCounts attack_counts;
+
 Bitboard adjacent_ahead[2][64];
 Bitboard ranks_ahead[2][64];
 Bitboard adjacent_files[64];
@@ -182,6 +184,18 @@ void build_attack_tables() {
     });
 }
 
+void build_attack_counts() {
+    for (int s = 0; s < 64; ++s) {
+        for (int occupancy = 0; occupancy < LINE_INDEXES; ++occupancy) {
+            attack_counts.rank[s][occupancy] = std::uint8_t(pop_count(rank_attacks[s][occupancy]));
+            attack_counts.file[s][occupancy] = std::uint8_t(pop_count(file_attacks[s][occupancy]));
+            attack_counts.diag_45[s][occupancy] = std::uint8_t(pop_count(diag_45_attacks[s][occupancy]));
+            attack_counts.diag_135[s][occupancy] = std::uint8_t(pop_count(diag_135_attacks[s][occupancy]));
+        }
+        attack_counts.knight[s] = std::uint8_t(pop_count(knight_attacks[s]));
+    }
+}
+
 void draw_hash_keys() {
     to_move_key = random_key();
     for (auto& key : piece_keys) key = random_key();
@@ -227,6 +241,7 @@ void init_tables() {
     }
     build_leaper_tables();
     build_attack_tables();
+    build_attack_counts();
     draw_hash_keys();
     build_pawn_masks();
 }

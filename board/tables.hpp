@@ -53,6 +53,19 @@ inline int diag_135_index(Bitboard occupied_135, int s) { return int((occupied_1
 extern Bitboard knight_attacks[64];
 extern Bitboard king_attacks[64];
 
+// How many squares each line and knight entry of the attack tables holds, a
+// byte each, for the evaluation's mobility: a table read is cheaper than a
+// population count on processors without the instruction. A slider's four
+// lines through its square share no square, so their counts add up.
+struct AttackCounts {
+    std::uint8_t rank[64][LINE_INDEXES];
+    std::uint8_t file[64][LINE_INDEXES];
+    std::uint8_t diag_45[64][LINE_INDEXES];
+    std::uint8_t diag_135[64][LINE_INDEXES];
+    std::uint8_t knight[64];
+};
+extern AttackCounts attack_counts;
+
 // Pawn-structure masks: the squares a pawn could ever attack, the ranks in
 // front of it, and the neighbouring files.
 extern Bitboard adjacent_ahead[2][64];

@@ -15,38 +15,6 @@ inline Bitboard files_of(Bitboard set) {
     return (set & RANK_1) * FILE_A;
 }
 
-// How many squares each line lookup of the attack tables holds, a byte per
-// entry: mobility counts squares, and a table read is cheaper than a
-// population count on processors without the instruction. A slider's four
-// lines through its square share no square, so their counts add up. Built
-// from the attack tables on the first evaluation, read-only after.
-struct LineCounts {
-    std::uint8_t rank[64][LINE_INDEXES];
-    std::uint8_t file[64][LINE_INDEXES];
-    std::uint8_t diag_45[64][LINE_INDEXES];
-    std::uint8_t diag_135[64][LINE_INDEXES];
-    std::uint8_t knight[64];
-};
-
-LineCounts build_line_counts() {
-    LineCounts counts{};
-    for (int s = 0; s < 64; ++s) {
-        for (int occupancy = 0; occupancy < LINE_INDEXES; ++occupancy) {
-            counts.rank[s][occupancy] = std::uint8_t(pop_count(rank_attacks[s][occupancy]));
-            counts.file[s][occupancy] = std::uint8_t(pop_count(file_attacks[s][occupancy]));
-            counts.diag_45[s][occupancy] = std::uint8_t(pop_count(diag_45_attacks[s][occupancy]));
-            counts.diag_135[s][occupancy] = std::uint8_t(pop_count(diag_135_attacks[s][occupancy]));
-        }
-        counts.knight[s] = std::uint8_t(pop_count(knight_attacks[s]));
-    }
-    return counts;
-}
-
-const LineCounts& line_counts() {
-    static const LineCounts counts = build_line_counts();
-    return counts;
-}
-
 // King tables in the piece-square orientation: entry 0 is the owner's a8,
 // one rank a line.
 // clang-format off
@@ -165,7 +133,7 @@ int Eval::white_terms() {
 }
 
 int Eval::mobility(Color c) const {
-    const LineCounts& counts = line_counts();
+    const AttackCounts& counts = attack_counts;
     const Bitboard own = board.by_color[c];
     auto straight = [&](int s) {
         return counts.rank[s][rank_index(board.occupied, s)] + counts.file[s][file_index(board.occupied_90, s)];

@@ -24,10 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool searched = false;
     try {
-        run_epd(tokens, [&searched](const Board&, int, int) {
-            searched = true;
-            return NULL_MOVE;
-        });
+        run_epd(
+            tokens,
+            [&searched](const Board&, int, int) {
+                searched = true;
+                return NULL_MOVE;
+            },
+            EpdListener{});
     } catch (const TextError&) {
     }
     FUZZ_CHECK(!searched);

@@ -1,5 +1,7 @@
 #include "movegen/genmoves.hpp"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr Kind PROMOTION_ORDER[4] = {ROOK, KNIGHT, BISHOP, QUEEN};
@@ -96,16 +98,4 @@ void generate_moves(const Board& b, MoveList& list) {
 void generate_captures(const Board& b, MoveList& list) {
     add_pawn_moves(b, list, true);
     add_piece_moves(b, list, b.by_color[other(b.side_to_move())]);
-}
-
-std::string attack_map_text(Bitboard set) {
-    std::string text;
-    for (int rank = 7; rank >= 0; --rank) {
-        for (int file = 0; file < 8; ++file) {
-            text += (set & masks_0[make_square(file, rank)]) ? 'X' : '.';
-            text += ' ';
-        }
-        text += '\n';
-    }
-    return text + '\n';
 }

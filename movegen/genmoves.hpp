@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "board/attacks.hpp"
 #include "board/board.hpp"
 
@@ -22,7 +20,3 @@ int count_legal_moves(const Board& b);
 
 // Whether the side to move has a legal move; stops at the first.
 bool any_legal_move(const Board& b);
-
-// The ATTACKS display: eight lines, rank 8 first, 'X' or '.' per square each
-// followed by a space, then an empty line.
-std::string attack_map_text(Bitboard set);

@@ -1,4 +1,5 @@
 #include <climits>
+#include <initializer_list>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"

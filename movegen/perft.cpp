@@ -1,7 +1,5 @@
 #include "movegen/perft.hpp"
 
-#include <ostream>
-
 #include "board/apply.hpp"
 #include "board/attacks.hpp"
 #include "movegen/genmoves.hpp"
@@ -32,19 +30,19 @@ void div(const Board& b, int depth, const DivReport& report, const std::atomic<b
     }
 }
 
-int test_hashing(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop) {
+int test_hashing(const Board& b, int depth, const HashMismatchReport& mismatch, const std::atomic<bool>* stop) {
     MoveList list;
     generate_moves(b, list);
     int visited = 1;
     if (b.compute_hash() != b.hash) {
-        out << "FAIL at depth: " << depth << '\n';
+        mismatch(depth);
         visited = 0;
     }
     if (depth <= 0) return 1;
     if (is_raised(stop)) return visited;
     for (Move m : list) {
         Board copy = b;
-        if (apply(copy, m)) visited += test_hashing(copy, depth - 1, out, stop);
+        if (apply(copy, m)) visited += test_hashing(copy, depth - 1, mismatch, stop);
     }
     return visited;
 }

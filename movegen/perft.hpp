@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 
 #include "board/board.hpp"
 
@@ -23,9 +22,14 @@ using DivReport = std::function<void(Move m, bool legal, std::uint64_t leaves)>;
 // stop ends it after the move it is on.
 void div(const Board& b, int depth, const DivReport& report, const std::atomic<bool>* stop = nullptr);
 
+// Told of each node whose incremental hash differs from the one computed
+// from scratch, with the depth remaining there.
+using HashMismatchReport = std::function<void(int depth)>;
+
 // Compares the incremental hash with the one computed from scratch at every
-// node; each mismatch writes "FAIL at depth: " and the remaining depth.
-// Returns the number of nodes visited with a matching key (leaves included).
-int test_hashing(const Board& b, int depth, std::ostream& out, const std::atomic<bool>* stop = nullptr);
+// node and reports each mismatch. Returns the number of nodes visited with a
+// matching key (leaves included).
+int test_hashing(const Board& b, int depth, const HashMismatchReport& mismatch,
+                 const std::atomic<bool>* stop = nullptr);
 
 inline bool is_raised(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }

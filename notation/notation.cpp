@@ -1,7 +1,6 @@
 #include "notation/notation.hpp"
 
 #include <cctype>
-#include <iostream>
 
 #include "board/apply.hpp"
 #include "movegen/genmoves.hpp"
@@ -94,9 +93,10 @@ std::string to_san(const Board& b, Move m) {
 
 namespace {
 
+// The error names the text; its context shows the board it was read on.
 [[noreturn]] void san_failure(const Board& b, std::string_view text) {
-    std::cerr << "Error parsing a SAN string: " << text << '\n' << to_display(b) << '\n';
-    throw TextError("from_san: failed parsing " + std::string(text));
+    throw TextError("from_san: failed parsing " + std::string(text),
+                    "Error parsing a SAN string: " + std::string(text) + '\n' + to_display(b) + '\n');
 }
 
 // A reading cursor that answers "no" past the end of the text.
@@ -218,4 +218,16 @@ std::string to_display(const Board& b) {
         if (rank > 0) text += '\n';
     }
     return text;
+}
+
+std::string attack_map_text(Bitboard set) {
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            text += (set & masks_0[make_square(file, rank)]) ? 'X' : '.';
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text + '\n';
 }

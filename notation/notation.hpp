@@ -39,10 +39,8 @@ std::optional<Move> legal_move_from_coordinate(const Board& b, std::string_view 
 // " <illegal>" rather than refused.
 std::string to_san(const Board& b, Move m);
 
-// Reads a SAN move of position b, as game records write them: what follows
-// the move (marks, glyphs) is not read, and of several moves that fit the
-// first in generation order is taken. Throws TextError when the text names
-// no legal move (after reporting the text and the board on standard error).
+// Reads a SAN move of position b. Throws TextError when the text names no
+// legal move, with the text and the board as its context.
 Move from_san(const Board& b, std::string_view text);
 
 // A SAN move as a person types it: the whole text is the move, with at most
@@ -54,3 +52,7 @@ std::optional<Move> typed_san_move(const Board& b, std::string_view text);
 // The board as text: a state line (side, rights, en passant, clocks) and
 // eight lines of pieces, rank 8 first, with no line end after the last.
 std::string to_display(const Board& b);
+
+// The ATTACKS display of a set of squares: eight lines, rank 8 first, 'X' or
+// '.' per square each followed by a space, then an empty line.
+std::string attack_map_text(Bitboard set);

@@ -83,19 +83,3 @@ void TimeControl::charge(std::uint64_t elapsed) {
     else
         --moves_remaining;
 }
-
-std::string TimeControl::to_text() const {
-    const char* mode_names[] = {"CONVENTIONAL", "ICS", "EXACT"};
-    std::string text = "mode:            ";
-    if (mode >= 0 && mode <= 2) text += mode_names[mode];
-    text += '\n';
-    auto line = [&text](const char* label, std::int32_t value) { text += label + std::to_string(value) + '\n'; };
-    line("moves_ptc:       ", moves_ptc);
-    line("time_ptc:        ", time_ptc);
-    line("increment:       ", increment);
-    line("fixed_time:      ", fixed_time);
-    line("fixed_depth:     ", fixed_depth);
-    line("time_remaining:  ", time_remaining);
-    line("moves_remaining: ", moves_remaining);
-    return text;
-}

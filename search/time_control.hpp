@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
@@ -36,9 +35,6 @@ struct TimeControl {
 
     // Charges the engine's clock after a game move took elapsed milliseconds.
     void charge(std::uint64_t elapsed);
-
-    // The DTC listing, one setting a line.
-    std::string to_text() const;
 };
 
 // The milliseconds a move may take on a clock a UCI interface keeps: an even

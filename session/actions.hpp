@@ -68,6 +68,9 @@ bool cmd_dumppgn(Session& s, const Tokens& t);
 bool cmd_epd(Session& s, const Tokens& t);
 bool cmd_genmstats(Session& s, const Tokens& t);
 bool cmd_genpsq(Session& s, const Tokens& t);
+// DUMPPGN's trace of a PGN file: each game announced with the Event tag of
+// the game before it, as the reader goes.
+void dump_pgn(Session& s, const std::string& path);
 
 // xboard.cpp: the interface protocol.
 bool cmd_xboard(Session& s, const Tokens& t);

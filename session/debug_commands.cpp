@@ -72,8 +72,8 @@ bool cmd_perft(Session& s, const Tokens& t) {
 
 bool cmd_testhashing(Session& s, const Tokens& t) {
     begin_long_command(s);
-    SinkStream out(s.sink);
-    const int visited = test_hashing(s.game.board(), 5, out, &events(s).interrupt_flag());
+    const auto report_mismatch = [&s](int depth) { s.sink.out("FAIL at depth: " + std::to_string(depth) + "\n"); };
+    const int visited = test_hashing(s.game.board(), 5, report_mismatch, &events(s).interrupt_flag());
     if (interrupted_by_input(s))
         report_error(s, "stopped by the next command", t);
     else

@@ -9,6 +9,7 @@
 #include "session/actions.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
+#include "session/time_control_text.hpp"
 #include "util/text_error.hpp"
 
 void report_error(Session& s, const std::string& reason, const Tokens& t) {
@@ -70,7 +71,7 @@ bool cmd_disp(Session& s, const Tokens&) {
 }
 
 bool cmd_dtc(Session& s, const Tokens&) {
-    s.sink.out(s.time_control.to_text());
+    s.sink.out(time_control_text(s.time_control));
     return true;
 }
 

@@ -1,8 +1,5 @@
 #include "tools/epd.hpp"
 
-#include <cinttypes>
-#include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "movegen/perft.hpp"
@@ -32,7 +29,7 @@ std::uint64_t parse_count(const std::string& text) {
 
 }  // namespace
 
-void run_epd(const Tokens& tokens, const EpdSearch& search) {
+void run_epd(const Tokens& tokens, const EpdSearch& search, const EpdListener& listener) {
     if (tokens.size() < 1 + POSITION_FIELDS)
         throw TextError("EPD needs the four position fields (placement, side, castling, en passant)");
     std::string pos = tokens[1];
@@ -47,15 +44,14 @@ void run_epd(const Tokens& tokens, const EpdSearch& search) {
             const std::uint64_t expected = parse_count(tokens[next++]);
             const int depth = op[1] - '0';
             const std::uint64_t count = perft(board, depth);
-            std::printf("%s %" PRIu64 "\n", count == expected ? "PASS" : "FAIL", count);
-            if (count != expected) std::printf("Position %s fails at depth %i.\n", pos.c_str(), depth);
+            if (listener.perft_checked) listener.perft_checked(pos, depth, expected, count);
         } else if (op == "bm") {
             if (next >= tokens.size()) throw TextError("EPD bm operation needs a move");
             const Move expected = from_san(board, tokens[next++]);
             const std::string san = to_san(board, expected);
-            std::cout << "Trying " << pos << " bm " << san << std::endl;
+            if (listener.best_move_begun) listener.best_move_begun(pos, san);
             const Move best = search(board, BM_SEARCH_MS, DEPTH_LIMIT);  // the second decides, not the depth
-            std::cout << (best == expected ? "PASS: " : "FAIL: ") << pos << " bm " << san << std::endl << std::endl;
+            if (listener.best_move_checked) listener.best_move_checked(pos, san, best == expected);
         } else {
             return;
         }

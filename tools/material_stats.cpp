@@ -105,11 +105,13 @@ void MaterialStats::print(std::ostream& out) {
     }
 }
 
-void generate_material_stats(const std::string& path, std::ostream& out) {
+bool generate_material_stats(const std::string& path, std::ostream& out, const PgnErrorReport& on_error) {
     PgnReader reader;
-    if (!open_pgn_or_report(reader, path)) return;
+    if (!reader.open(path)) return false;
+    reader.on_error = on_error;
     MaterialStats stats;
     stats.gather(reader);
     stats.print(out);
     reader.close();
+    return true;
 }

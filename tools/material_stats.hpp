@@ -42,6 +42,7 @@ struct MaterialStats {
     void print(std::ostream& out);
 };
 
-// GENMSTATS: a file that cannot be opened gets a one-line error and nothing
-// is printed.
-void generate_material_stats(const std::string& path, std::ostream& out);
+// GENMSTATS: gathers the games of path and prints the ratios to out, the
+// games' parse errors to on_error. False, with nothing printed, for a file
+// that cannot be opened.
+bool generate_material_stats(const std::string& path, std::ostream& out, const PgnErrorReport& on_error = {});

@@ -1,7 +1,6 @@
 #include "tools/pgn_reader.hpp"
 
 #include <cctype>
-#include <iostream>
 #include <string_view>
 
 #include "board/apply.hpp"
@@ -226,27 +225,7 @@ void PgnReader::read_game(PgnGame& game) {
     try {
         read_move_text(game);
     } catch (const TextError& error) {
-        std::cerr << "Parse error reading PGN:" << error.what() << std::endl;
+        if (on_error) on_error(error);
         status = READ_ERROR;
     }
-}
-
-bool open_pgn_or_report(PgnReader& reader, const std::string& path) {
-    if (reader.open(path)) return true;
-    std::cerr << "Cannot open the PGN file \"" << path << "\"" << std::endl;
-    return false;
-}
-
-void dump_pgn(const std::string& path) {
-    PgnReader reader;
-    if (!open_pgn_or_report(reader, path)) return;
-    PgnGame previous;
-    for (;;) {
-        std::cout << "Reading a game..." << std::endl << previous.tag("Event");
-        reader.read_game(previous);
-        if (reader.status == READ_END) break;
-        std::cout << "Finished a game." << std::endl << std::endl;
-    }
-    std::cout << "Null game." << std::endl;
-    reader.close();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "board/board.hpp"
+#include "util/text_error.hpp"
 
 enum ReadStatus { READ_OK = 0, READ_END = 1, READ_ERROR = 2, READ_BROKEN = 3 };
 
@@ -25,6 +27,9 @@ struct PgnGame {
     std::string tag(const std::string& name) const;
 };
 
+// Where a reader sends the error that ended its reading of a game.
+using PgnErrorReport = std::function<void(const TextError& error)>;
+
 // Reads games from a PGN file one at a time: the tag pairs, the main line
 // (checked by playing it) and the result. Variations and brace comments are
 // skipped. The file is read through a fixed buffer, so memory stays the same
@@ -41,9 +46,12 @@ class PgnReader {
     void close();
 
     // Fills game with the next game of the file and sets the status. A parse
-    // error is reported on standard error and leaves status READ_ERROR; the
-    // game keeps what was read before it.
+    // error goes to on_error and leaves status READ_ERROR; the game keeps
+    // what was read before it, and the next read begins with the next game.
     void read_game(PgnGame& game);
+
+    // Told of each parse error; none: they are dropped.
+    PgnErrorReport on_error;
 
     // The position of the game read last: after its last move.
     Board board;
@@ -70,10 +78,3 @@ class PgnReader {
     int pushed_back = END;
     std::string token;
 };
-
-// Opens path with the reader; when it cannot be opened, writes a one-line
-// error naming the file to standard error and returns false.
-bool open_pgn_or_report(PgnReader& reader, const std::string& path);
-
-// DUMPPGN: reads path game by game, writing a short trace per game.
-void dump_pgn(const std::string& path);

@@ -85,10 +85,12 @@ void PsqStats::print(std::ostream& out) const {
     out << "};" << std::endl;
 }
 
-void generate_psq(const std::string& path, std::ostream& out) {
+bool generate_psq(const std::string& path, std::ostream& out, const PgnErrorReport& on_error) {
     PsqStats stats;
-    if (!open_pgn_or_report(stats.reader, path)) return;
+    if (!stats.reader.open(path)) return false;
+    stats.reader.on_error = on_error;
     stats.gather();
     stats.print(out);
     stats.reader.close();
+    return true;
 }

@@ -34,6 +34,7 @@ struct PsqStats {
     void print(std::ostream& out) const;
 };
 
-// GENPSQ: gathers the games of path and prints the table to out; a file that
-// cannot be opened gets a one-line error and nothing is printed.
-void generate_psq(const std::string& path, std::ostream& out);
+// GENPSQ: gathers the games of path and prints the table to out, the
+// games' parse errors to on_error. False, with nothing printed, for a file
+// that cannot be opened.
+bool generate_psq(const std::string& path, std::ostream& out, const PgnErrorReport& on_error = {});

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,11 +194,24 @@ TEST(ApplyTest, HashTestFindsNoMismatchInTrickyPositions) {
         "rnbqkb1r/pp1p1ppp/5n2/2pPp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6 0 1",
     };
     for (const char* position : positions) {
-        std::ostringstream out;
+        std::vector<int> mismatches;
         const Board b = fen(position);
-        EXPECT_GT(test_hashing(b, 3, out), 1) << position;
-        EXPECT_EQ(out.str(), "") << position;
+        EXPECT_GT(test_hashing(b, 3, [&mismatches](int depth) { mismatches.push_back(depth); }), 1) << position;
+        EXPECT_TRUE(mismatches.empty()) << position;
     }
+}
+
+// A board whose key is off is reported where it is found and in every
+// position made from it, each with its remaining depth.
+TEST(ApplyTest, HashTestReportsEveryMismatch) {
+    Board b = fen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    b.hash ^= 1;
+    std::vector<int> mismatches;
+    test_hashing(b, 1, [&mismatches](int depth) { mismatches.push_back(depth); });
+    ASSERT_FALSE(mismatches.empty());
+    EXPECT_EQ(mismatches[0], 1);
+    EXPECT_EQ(int(mismatches.size()), 1 + count_legal_moves(b));
+    for (std::size_t i = 1; i < mismatches.size(); ++i) EXPECT_EQ(mismatches[i], 0);
 }
 
 TEST(ApplyTest, IllegalMovesAreReportedAndTheOriginalBoardIsUntouched) {

@@ -252,6 +252,22 @@ TEST(MoveTest, PopulationCounts) {
     }
 }
 
+// The mobility counts are built with the other tables, before any
+// evaluation, and hold the size of each attack-table entry.
+TEST(TablesTest, AttackCountsMatchTheAttackTables) {
+    for (int sq = 0; sq < 64; ++sq) {
+        EXPECT_EQ(attack_counts.knight[sq], std::popcount(knight_attacks[sq])) << sq;
+        for (int index = 0; index < LINE_INDEXES; ++index) {
+            EXPECT_EQ(attack_counts.rank[sq][index], std::popcount(rank_attacks[sq][index])) << sq << ' ' << index;
+            EXPECT_EQ(attack_counts.file[sq][index], std::popcount(file_attacks[sq][index])) << sq << ' ' << index;
+            EXPECT_EQ(attack_counts.diag_45[sq][index], std::popcount(diag_45_attacks[sq][index]))
+                << sq << ' ' << index;
+            EXPECT_EQ(attack_counts.diag_135[sq][index], std::popcount(diag_135_attacks[sq][index]))
+                << sq << ' ' << index;
+        }
+    }
+}
+
 // A list never grows past its array, however many moves are pushed.
 TEST(MoveTest, MoveListStopsAtItsCapacity) {
     MoveList list;

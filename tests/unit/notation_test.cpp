@@ -57,8 +57,9 @@ TEST(NotationTest, FromSanReadsLegalMoves) {
     }
 }
 
-// Texts that name no legal move fail with the SAN reader's message; castling
-// is read only where it is legal.
+// Texts that name no legal move fail with the SAN reader's message and the
+// board as its context, and the reader itself writes nothing; castling is
+// read only where it is legal.
 TEST(NotationTest, FromSanRefusesWhatIsNoLegalMove) {
     const struct {
         const char* fen;
@@ -85,12 +86,17 @@ TEST(NotationTest, FromSanRefusesWhatIsNoLegalMove) {
         {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "Qa1xb2"},  // b2 is empty
     };
     for (const auto& c : cases) {
+        const Board b = fen(c.fen);
+        ::testing::internal::CaptureStderr();
         try {
-            from_san(fen(c.fen), c.san);
+            from_san(b, c.san);
             ADD_FAILURE() << c.fen << ' ' << c.san << " was read";
         } catch (const TextError& error) {
             EXPECT_EQ(std::string(error.what()), std::string("from_san: failed parsing ") + c.san) << c.san;
+            EXPECT_EQ(error.context, "Error parsing a SAN string: " + std::string(c.san) + '\n' + to_display(b) + '\n')
+                << c.san;
         }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.san;
     }
     // A piece letter that names no kind is the letter reader's error.
     EXPECT_THROW(from_san(fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"), "Xe2"), TextError);

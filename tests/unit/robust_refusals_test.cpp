@@ -8,6 +8,7 @@
 #include "notation/fen.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
+#include "session/time_control_text.hpp"
 #include "util/text_error.hpp"
 
 namespace {
@@ -22,8 +23,8 @@ struct SessionState {
 };
 
 SessionState state_of(const Session& s) {
-    return {to_fen(s.game.board()),   s.game.board().hash, s.game.repetitions().size(),
-            s.time_control.to_text(), s.engine_color,      s.engine_running};
+    return {to_fen(s.game.board()), s.game.board().hash, s.game.repetitions().size(), time_control_text(s.time_control),
+            s.engine_color,         s.engine_running};
 }
 
 bool operator==(const SessionState& a, const SessionState& b) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "session/time_control_text.hpp"
+
 namespace {
 
 // The allotment of an interface's clock, bounded by what each case is about.
@@ -72,7 +74,7 @@ TEST(InterfaceClock, LevelAfterwardsAllotsAsBefore) {
     after_interface.set_interface_clock(5000, 3000, 0);
     after_interface.set_level(0, 120000, 12);
     EXPECT_EQ(after_interface.allotment(), plain.allotment());
-    EXPECT_EQ(after_interface.to_text(), plain.to_text());
+    EXPECT_EQ(time_control_text(after_interface), time_control_text(plain));
 }
 
 // Whole games on an interface's clock, each move taking its allotment plus a

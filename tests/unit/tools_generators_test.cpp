@@ -123,10 +123,12 @@ TEST(GenPsq, ValueFollowsTheLogisticModel) {
     EXPECT_EQ(stats.value(QUEEN, 4), 0);  // never occupied
 }
 
-TEST(GenPsq, MissingFileGetsOneLineAndNoTable) {
+TEST(GenPsq, MissingFileIsRefusedAndPrintsNothing) {
+    std::ostringstream out;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(psq_output("no-such-file.pgn"), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot open the PGN file \"no-such-file.pgn\"\n");
+    EXPECT_FALSE(generate_psq("no-such-file.pgn", out));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(out.str(), "");
 }
 
 std::string mstats_output(const std::string& path) {
@@ -229,10 +231,27 @@ TEST(GenMstats, EachLineIsTwentyCharacters) {
     }
 }
 
-TEST(GenMstats, MissingFileGetsOneLineAndNoOutput) {
+TEST(GenMstats, MissingFileIsRefusedAndPrintsNothing) {
+    std::ostringstream out;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(mstats_output("no-such-file.pgn"), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot open the PGN file \"no-such-file.pgn\"\n");
+    EXPECT_FALSE(generate_material_stats("no-such-file.pgn", out));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(out.str(), "");
+}
+
+// The generators pass the games' parse errors on and go on with the games
+// after them.
+TEST(Generators, ParseErrorsGoToTheReport) {
+    TempFile file("[Event \"A\"]\n1. e4 e5 *\n\n[Event \"B\"]\n1. d4 Qxd8 1-0\n\n[Event \"C\"]\n1. c4 c5 1-0\n");
+    using Generator = bool (*)(const std::string&, std::ostream&, const PgnErrorReport&);
+    for (const Generator generate : {Generator(generate_psq), Generator(generate_material_stats)}) {
+        std::vector<std::string> reported;
+        std::ostringstream out;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(generate(file.path(), out, [&reported](const TextError& e) { reported.push_back(e.what()); }));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reported, (std::vector<std::string>{"Bad result string: *", "from_san: failed parsing Qxd8"}));
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct ReadCase {
     const char* name;
     std::string text;
     std::vector<ExpectedGame> games;  // after these, the next read reports READ_END
-    std::vector<std::string> errors;  // each must appear on standard error, in order
+    std::vector<std::string> errors;  // the parse errors reported, in order
 };
 
 const std::string LONG_WORD(100000, 'x');
@@ -44,7 +44,7 @@ std::vector<ReadCase> read_cases() {
         {"comment and variation skipped, star result",
          "1. e4 {a comment} e5 (1... c5 2. Nf3) 2. Nf3 *\n",
          {{"e2e4 e7e5 g1f3", RESULT_UNSET, READ_ERROR, ""}},
-         {"Parse error reading PGN:Bad result string: *"}},
+         {"Bad result string: *"}},
         {"nested variations", "1. d4 (1. e4 (1. c4) e5) d5 0-1", {{"d2d4 d7d5", RESULT_BLACK_WON, READ_OK, ""}}, {}},
         // Inside a variation nothing is read, so a parenthesis in a comment
         // there counts, and this variation runs to the end of the file.
@@ -55,15 +55,15 @@ std::vector<ReadCase> read_cases() {
         {"token the SAN reader rejects, then the next game",
          "[Event \"A\"]\n1. e4 e5 2. Qxe8 Nc6 1-0\n\n[Event \"B\"]\n1. d4 0-1\n",
          {{"e2e4 e7e5", RESULT_UNSET, READ_ERROR, "A"}, {"d2d4", RESULT_BLACK_WON, READ_OK, "B"}},
-         {"Parse error reading PGN:from_san: failed parsing Qxe8"}},
+         {"from_san: failed parsing Qxe8"}},
         {"castling where it is not legal",
          "[Event \"A\"]\n1. e4 e5 2. O-O 1-0\n[Event \"B\"]\n1. c4 1/2-1/2",
          {{"e2e4 e7e5", RESULT_UNSET, READ_ERROR, "A"}, {"c2c4", RESULT_DRAW, READ_OK, "B"}},
-         {"Parse error reading PGN:from_san: failed parsing O-O"}},
+         {"from_san: failed parsing O-O"}},
         {"a move leaving the king in check",
          "1. f3 e5 2. Kf2 Qh4+ 3. Kg3 1-0",
          {{"f2f3 e7e5 e1f2 d8h4", RESULT_UNSET, READ_ERROR, ""}},
-         {"Parse error reading PGN:from_san: failed parsing Kg3"}},
+         {"from_san: failed parsing Kg3"}},
         {"FEN tag with Black to move and 1...",
          "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\"]\n\n1... e5 2. Nf3 1-0\n",
          {{"e7e5 g1f3", RESULT_WHITE_WON, READ_OK, ""}},
@@ -71,16 +71,16 @@ std::vector<ReadCase> read_cases() {
         {"bad FEN tag, then the next game",
          "[Event \"A\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 1-0\n[Event \"B\"]\n1. e4 0-1\n",
          {{"", RESULT_UNSET, READ_ERROR, "A"}, {"e2e4", RESULT_BLACK_WON, READ_OK, "B"}},
-         {"Parse error reading PGN:FEN position needs a king of each colour"}},
+         {"FEN position needs a king of each colour"}},
         {"lone glyph ignored", "1. e4 ! e5 ?  2. Nf3 +/- 1-0", {{"e2e4 e7e5 g1f3", RESULT_WHITE_WON, READ_OK, ""}}, {}},
         {"glyph outside the list goes to the SAN reader",
          "1. e4 !! e5 1-0",
          {{"e2e4", RESULT_UNSET, READ_ERROR, ""}},
-         {"Parse error reading PGN:from_san: failed parsing !!"}},
+         {"from_san: failed parsing !!"}},
         {"numeric glyph goes to the SAN reader",
          "1. e4 $1 e5 1-0",
          {{"e2e4", RESULT_UNSET, READ_ERROR, ""}},
-         {"Parse error reading PGN:from_san: failed parsing $1"}},
+         {"from_san: failed parsing $1"}},
         {"closing bracket inside quotes",
          "[Event \"a]b\"]\n1. e4 1-0\n",
          {{"e2e4", RESULT_WHITE_WON, READ_OK, "a]b"}},
@@ -108,7 +108,7 @@ std::vector<ReadCase> read_cases() {
         {"a move token of any length",
          "1. e4 " + LONG_WORD + " 1-0\n[Event \"B\"]\n1. d4 1-0",
          {{"e2e4", RESULT_UNSET, READ_ERROR, ""}, {"d2d4", RESULT_WHITE_WON, READ_OK, "B"}},
-         {"Parse error reading PGN:from_san: failed parsing " + LONG_WORD.substr(0, 256)}},
+         {"from_san: failed parsing " + LONG_WORD.substr(0, 256)}},
         {"empty file", "", {}, {}},
     };
 }
@@ -119,6 +119,8 @@ TEST(PgnReader, ReadsEachCaseAsWritten) {
         TempFile file(c.text);
         PgnReader reader;
         ASSERT_TRUE(reader.open(file.path()));
+        std::vector<std::string> reported;
+        reader.on_error = [&reported](const TextError& error) { reported.push_back(error.what()); };
         PgnGame game;
         ::testing::internal::CaptureStderr();
         for (const ExpectedGame& expected : c.games) {
@@ -140,15 +142,8 @@ TEST(PgnReader, ReadsEachCaseAsWritten) {
         EXPECT_EQ(reader.status, READ_END);
         reader.read_game(game);
         EXPECT_EQ(reader.status, READ_END);
-        const std::string errors = ::testing::internal::GetCapturedStderr();
-        std::size_t at = 0;
-        for (const std::string& error : c.errors) {
-            at = errors.find(error + "\n", at);
-            EXPECT_NE(at, std::string::npos) << "missing " << error << " in:\n" << errors;
-        }
-        if (c.errors.empty()) {
-            EXPECT_EQ(errors, "");
-        }
+        EXPECT_EQ(reported, c.errors);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
 }
 
@@ -230,32 +225,6 @@ TEST(PgnReader, RealGamesFromFenTags) {
     EXPECT_EQ(count, 200);
     EXPECT_EQ(from_fen, 80);
     EXPECT_EQ(plies, 17067u);
-}
-
-TEST(DumpPgn, TracesEachGame) {
-    const struct {
-        const char* file;
-        const char* trace;
-    } cases[] = {
-        {"two-games.pgn",
-         "Reading a game...\nFinished a game.\n\nReading a game...\nFirstFinished a game.\n\n"
-         "Reading a game...\nSecondNull game.\n"},
-        {"empty.pgn", "Reading a game...\nNull game.\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        ::testing::internal::CaptureStdout();
-        dump_pgn(data_path(c.file));
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.trace);
-    }
-}
-
-TEST(DumpPgn, MissingFileGetsOneLineNamingIt) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    dump_pgn("no-such-file.pgn");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot open the PGN file \"no-such-file.pgn\"\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
