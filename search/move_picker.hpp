@@ -30,10 +30,10 @@ struct MoveHistory {
 // Hands out the moves of a list one at a time, best first, doing only as
 // much scoring and sorting as the search gets through. The list is reordered
 // in place, and the slot after its last move (a list always has one spare)
-// marks its end with NULL_MOVE. Moves of equal score come in list order (the generator's), as a
-// stable sort would give them: most nodes that cut off do so on one of their
-// first moves and the others search every move, so the first two are picked
-// one at a time and the rest sorted at once.
+// marks its end with NULL_MOVE. Moves of equal score come in list order (the
+// generator's), as a stable sort would give them: most nodes that cut off do
+// so on one of their first moves and the others search every move, so the
+// first two are picked one at a time and the rest sorted at once.
 //
 // A node's moves go by hash move, mates, captures by their exchange, queen
 // promotions, piece-square gain and history. The hash move is handed out
