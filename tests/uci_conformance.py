@@ -639,6 +639,35 @@ def run(command, name):
             engine.proc.wait()
 
 
+def run_checks_over_pipe(checks, description):
+    """The command line of a script of checks in the engine's own protocol
+    (ENGINE [CHECK ...]): each check gets an engine of its own, which must
+    end with exit status 0. Exit status 0 when every check passes."""
+    p = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("engine")
+    p.add_argument("checks", nargs="*")
+    args = p.parse_args()
+    unknown = [c for c in args.checks if c not in checks]
+    if unknown:
+        p.error("no such check: " + ", ".join(unknown))
+    failed = 0
+    for name in args.checks or checks:
+        engine = Engine(args.engine)
+        try:
+            checks[name](engine)
+            if engine.close() != 0:
+                raise Failure("a non-zero exit status")
+            print(f"{name}: ok")
+        except Failure as failure:
+            print(f"{name}: FAILED\n  {failure}\n  last lines: " + " | ".join(engine.seen[-8:]))
+            failed += 1
+        finally:
+            if engine.proc.poll() is None:
+                engine.proc.kill()
+                engine.proc.wait()
+    return 1 if failed else 0
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("engine", nargs="?")

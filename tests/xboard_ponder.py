@@ -12,12 +12,11 @@ new thinking header before the move, but the last line again without the
 reply: the line the move comes from. The time pondered counts against the
 move's. Exit status 0 when every check passes, 1 otherwise.
 """
-import argparse
 import re
 import sys
 import time
 
-from uci_conformance import ANSWER, Engine, Failure
+from uci_conformance import ANSWER, Engine, Failure, run_checks_over_pipe
 
 HEADER = r"[wb]:\d+:\d+"
 THINKING = r"\s*\d+\s+.*"
@@ -176,28 +175,5 @@ CHECKS = {f.__name__: f for f in [ponder_hit, ponder_hit_after_allotment, ponder
                                    easy_stops, ping_while_pondering]}
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("engine")
-    p.add_argument("checks", nargs="*")
-    args = p.parse_args()
-    failed = 0
-    for name in args.checks or CHECKS:
-        engine = Engine(args.engine)
-        try:
-            CHECKS[name](engine)
-            if engine.close() != 0:
-                raise Failure("a non-zero exit status")
-            print(f"{name}: ok")
-        except Failure as failure:
-            print(f"{name}: FAILED\n  {failure}\n  last lines: " + " | ".join(engine.seen[-8:]))
-            failed += 1
-        finally:
-            if engine.proc.poll() is None:
-                engine.proc.kill()
-                engine.proc.wait()
-    return 1 if failed else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_checks_over_pipe(CHECKS, __doc__))

@@ -9,12 +9,11 @@ time already spent counted against the move's.
 Exit status 0 when every check passes, 1 otherwise. The time windows are
 wide: they tell a move whose allotment started again from one that kept it.
 """
-import argparse
 import re
 import sys
 import time
 
-from uci_conformance import ANSWER, Engine, Failure
+from uci_conformance import ANSWER, Engine, Failure, run_checks_over_pipe
 
 HEADER = r"[wb]:\d+:\d+"
 MOVE = r"move ([a-h][1-8][a-h][1-8][QRBN]?)"
@@ -44,28 +43,5 @@ def setting_keeps_time(engine):
 CHECKS = {f.__name__: f for f in [setting_keeps_time]}
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("engine")
-    p.add_argument("checks", nargs="*")
-    args = p.parse_args()
-    failed = 0
-    for name in args.checks or CHECKS:
-        engine = Engine(args.engine)
-        try:
-            CHECKS[name](engine)
-            if engine.close() != 0:
-                raise Failure("a non-zero exit status")
-            print(f"{name}: ok")
-        except Failure as failure:
-            print(f"{name}: FAILED\n  {failure}\n  last lines: " + " | ".join(engine.seen[-8:]))
-            failed += 1
-        finally:
-            if engine.proc.poll() is None:
-                engine.proc.kill()
-                engine.proc.wait()
-    return 1 if failed else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_checks_over_pipe(CHECKS, __doc__))
