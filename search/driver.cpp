@@ -179,7 +179,9 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     progress_nodes.store(0, std::memory_order_relaxed);
     progress_qnodes.store(0, std::memory_order_relaxed);
     search_start = now_ms();
-    deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(now_ms()) + limits.time_ms));
+    const std::uint64_t start = clock_start != 0 ? clock_start : now_ms();
+    clock_start = 0;
+    deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
 
 #ifndef NDEBUG

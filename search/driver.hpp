@@ -89,6 +89,9 @@ class Searcher {
     SearchLimits limits;
     SearchSettings settings;
     std::uint64_t deadline = 0;
+    // When the engine's search began, for the deadline of the next iterate;
+    // 0: when iterate begins.
+    std::uint64_t clock_start = 0;
     std::uint64_t iteration_start = 0;
     std::uint64_t iter_nodes[DEPTH_LIMIT] = {};
     std::uint64_t iter_time[DEPTH_LIMIT] = {};

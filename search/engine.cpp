@@ -75,11 +75,17 @@ void Engine::run_main() {
     if (count_legal_moves(root) != 0) {
         depth_reached_by_helper.store(false, std::memory_order_relaxed);
         helpers_stop.store(false, std::memory_order_relaxed);
+        // One clock for all: a helper whose thread the system runs late
+        // must not search on past the main worker's deadline, taking the
+        // cores the main worker needs to see it.
+        const std::uint64_t start = now_ms();
         for (std::size_t i = 1; i < workers.size(); ++i) {
             workers[i]->prepare(history, limits, settings, nullptr);
+            workers[i]->clock_start = start;
             pool[i]->wake();
         }
         main.prepare(history, limits, settings, &listener);
+        main.clock_start = start;
         result.score = main.iterate(root, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
         helpers_stop.store(true, std::memory_order_relaxed);
         for (std::size_t i = 1; i < workers.size(); ++i) pool[i]->wait();
