@@ -44,9 +44,7 @@ def main():
             print(f"the engine failed: {failure}")
             return 1
         finally:
-            if engine.proc.poll() is None:
-                engine.proc.kill()
-                engine.proc.wait()
+            engine.kill()
         ok = bound is None or max(times) <= bound
         within = within and ok
         limit = f" ({'within' if ok else 'OUTSIDE'} {bound * 1000:.0f} ms)" if bound else ""

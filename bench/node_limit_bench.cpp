@@ -48,12 +48,7 @@ int main(int argc, char** argv) {
             SearchLimits limits;
             limits.infinite = true;
             limits.nodes = NODE_LIMIT;
-            SearchResult result;
-            SearchListener listener;
-            listener.search_done = [&result](const SearchResult& r) { result = r; };
-            engine->set_position(b, RepetitionTable{});
-            engine->go(limits, std::move(listener));
-            engine->wait();
+            const SearchResult result = search_and_wait(*engine, b, limits);
             const std::uint64_t nodes = result.statistics.total_nodes;
             over.push_back(nodes > NODE_LIMIT ? nodes - NODE_LIMIT : 0);
         }

@@ -55,9 +55,7 @@ def main():
         print(f"the engine failed: {failure}")
         return 1
     finally:
-        if engine.proc.poll() is None:
-            engine.proc.kill()
-            engine.proc.wait()
+        engine.kill()
     bounds = {
         "movetime": (f"go movetime {MOVETIME_MS}", uci.MOVETIME_EARLIEST, MOVETIME_MS / 1000 + uci.STOP_LATENCY),
         "stop": ("stop to bestmove", 0.0, uci.STOP_LATENCY),

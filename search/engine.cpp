@@ -231,10 +231,7 @@ void Engine::reset() {
     table->clear();
 }
 
-SearchResult search_to_depth(Engine& engine, const Board& b, int depth) {
-    SearchLimits limits;
-    limits.infinite = true;
-    limits.depth = depth;
+SearchResult search_and_wait(Engine& engine, const Board& b, const SearchLimits& limits) {
     SearchResult result;
     SearchListener listener;
     listener.search_done = [&result](const SearchResult& r) { result = r; };
@@ -242,4 +239,11 @@ SearchResult search_to_depth(Engine& engine, const Board& b, int depth) {
     engine.go(limits, std::move(listener));
     engine.wait();
     return result;
+}
+
+SearchResult search_to_depth(Engine& engine, const Board& b, int depth) {
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.depth = depth;
+    return search_and_wait(engine, b, limits);
 }

@@ -155,6 +155,9 @@ class Engine {
     std::atomic<bool> depth_reached_by_helper{false};
 };
 
-// A search to a fixed depth with no clock and no game before the position,
-// waited for: what the benchmarks and tests measure.
+// A search of b within limits with no game before the position, waited for
+// on this thread: what the benchmarks and tests measure.
+SearchResult search_and_wait(Engine& engine, const Board& b, const SearchLimits& limits);
+
+// The same to a fixed depth with no clock.
 SearchResult search_to_depth(Engine& engine, const Board& b, int depth);

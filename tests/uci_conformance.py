@@ -136,6 +136,12 @@ class Engine:
             self.proc.wait()
             raise Failure("the engine did not end after quit")
 
+    def kill(self):
+        """Ends the engine if it still runs, whatever state it is in."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
 
 def info_fields(line):
     """The fields of an info line, checked against the protocol's grammar."""
@@ -634,9 +640,7 @@ def run(command, name):
     except Failure as failure:
         return str(failure) + "\n  last lines: " + " | ".join(engine.seen[-8:])
     finally:
-        if engine.proc.poll() is None:
-            engine.proc.kill()
-            engine.proc.wait()
+        engine.kill()
 
 
 def run_checks_over_pipe(checks, description):
@@ -662,9 +666,7 @@ def run_checks_over_pipe(checks, description):
             print(f"{name}: FAILED\n  {failure}\n  last lines: " + " | ".join(engine.seen[-8:]))
             failed += 1
         finally:
-            if engine.proc.poll() is None:
-                engine.proc.kill()
-                engine.proc.wait()
+            engine.kill()
     return 1 if failed else 0
 
 

@@ -92,21 +92,29 @@ def ponder_hit(engine):
     print(f"  {reply} answered with {move} from the ponder search after {time.monotonic() - started:.2f} s")
 
 
-def ponder_hit_after_allotment(engine):
-    """Pondered for longer than the move may take, the engine answers the
-    expected reply at once."""
-    start(engine, "hard", "st 3")
-    engine.send("usermove e2e4")
+def answered_at_once(engine, first_move, pondering_seconds, within):
+    """Plays first_move, lets the engine ponder for pondering_seconds, plays
+    the reply it expects and checks that its move comes within that many
+    seconds, from the ponder search (no new header), with the lines a ponder
+    search shows; raises Failure otherwise."""
+    engine.send("usermove " + first_move)
     engine_move(engine)
     reply, pondering = expected_reply(engine)
-    pondering += engine.quiet(4.0, MOVE)
+    pondering += engine.quiet(pondering_seconds, MOVE)
     started = time.monotonic()
     engine.send("usermove " + reply)
     _, before = engine_move(engine, 5)
     elapsed = time.monotonic() - started
-    if any(re.fullmatch(HEADER, l) for l in before) or elapsed > 1.5:
-        raise Failure(f"after 4 s of pondering at 3 s a move, the move came {elapsed:.2f} s after the reply")
+    if any(re.fullmatch(HEADER, l) for l in before) or elapsed > within:
+        raise Failure(f"after {pondering_seconds} s of pondering the move came {elapsed:.2f} s after the reply")
     check_ponder_lines(pondering, before, reply)
+
+
+def ponder_hit_after_allotment(engine):
+    """Pondered for longer than the move may take, the engine answers the
+    expected reply at once."""
+    start(engine, "hard", "st 3")
+    answered_at_once(engine, "e2e4", 4.0, 1.5)
 
 
 def ponder_miss(engine):
@@ -127,17 +135,7 @@ def ponder_over_before_reply(engine):
     """A ponder search that reaches its depth limit keeps its move for the
     expected reply, which is then answered at once."""
     start(engine, "hard", "sd 3", "st 10")
-    engine.send("usermove d2d4")
-    engine_move(engine)
-    reply, pondering = expected_reply(engine)
-    pondering += engine.quiet(1.0, MOVE)
-    started = time.monotonic()
-    engine.send("usermove " + reply)
-    _, before = engine_move(engine, 5)
-    elapsed = time.monotonic() - started
-    if any(re.fullmatch(HEADER, l) for l in before) or elapsed > 1.0:
-        raise Failure(f"the pondered move was not given at once ({elapsed:.2f} s)")
-    check_ponder_lines(pondering, before, reply)
+    answered_at_once(engine, "d2d4", 1.0, 1.0)
 
 
 def easy_stops(engine):
