@@ -154,6 +154,7 @@ class Searcher {
     // (those of the last accepted iteration), and the root moves of the
     // lines already found in this iteration, which the next line leaves out.
     std::vector<RootLine> lines;
+    int lines_searched = 1;  // at each depth, by this search
     std::vector<Score> line_centres;
     MoveList excluded_root_moves;
     // What the progress reports have shown: the root move begun and its

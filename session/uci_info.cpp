@@ -32,7 +32,10 @@ const char* bound_text(const IterationReport& r) {
     return "";
 }
 
+// No line is shown as none: a window that failed low in the first
+// iteration knows no line.
 std::string pv_text(const MoveList& pv) {
+    if (pv.empty()) return "";
     std::string text = " pv";
     for (Move m : pv) text += ' ' + uci_move(m);
     return text;
