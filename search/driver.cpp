@@ -184,15 +184,18 @@ Score Searcher::search_line(const Board& b, int depth, int line, Score centre, i
         ++tree.counters.asp_count;
         return v;
     }
-    // A fail high cut the line at the move that failed high; a fail low
-    // found none better than the window, so the line known is the last
-    // (none in the first iteration).
+    // A fail high cut the line at the move that failed high (or the table's
+    // move, when the table closed the window); a fail low found none better
+    // than the window, so the line known is the last (none in the first
+    // iteration).
     if (!tree.aborted && listener && listener->bound_found) {
         MoveList known;
-        if (v >= high && tree.root_best != NULL_MOVE)
-            known.push(tree.root_best);
-        else if (v <= low)
+        if (v <= low)
             known = previous;
+        else if (tree.root_best != NULL_MOVE)
+            known.push(tree.root_best);
+        else
+            known = line_pv;
         IterationReport report = iteration_report(b, depth, v, known);
         report.total_nodes += tree.nodes + tree.qnodes;
         report.line = line + 1;
