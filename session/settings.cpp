@@ -5,6 +5,7 @@
 
 #include "search/hash_memory.hpp"
 #include "search/helper_threads.hpp"
+#include "search/search_settings.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
@@ -44,6 +45,19 @@ std::string set_ponder(Session& s, long long on) {
     return "";
 }
 
+// MultiPV is the number of best root moves a search reports, each with its
+// own line; the move played is the best line's.
+long long one() { return 1; }
+long long multipv_max() { return MAX_MULTIPV; }
+long long multipv_value(const Session& s) { return s.engine.search_settings().multipv; }
+std::string set_multipv(Session& s, long long lines) {
+    if (lines < 1 || lines > MAX_MULTIPV) return "MultiPV must be 1 to " + std::to_string(MAX_MULTIPV);
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.multipv = int(lines);
+    s.engine.set_settings(wanted);
+    return "";
+}
+
 const Setting SETTINGS[] = {
     {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
      "memory=1"},
@@ -51,6 +65,7 @@ const Setting SETTINGS[] = {
      "cores", "smp=1"},
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+    {"MultiPV", SettingType::SPIN, one, 1, multipv_max, "lines", multipv_value, set_multipv, nullptr, nullptr, nullptr},
 };
 
 }  // namespace
