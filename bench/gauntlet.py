@@ -25,10 +25,11 @@ five seconds more has hung.
 
 Stockfish, in a process of its own, referees: it lists the legal moves and
 tells check, and the script ends the games by mate, stalemate, repetition,
-the fifty-move rule and bare kings (with a knight or bishop at most). An
-xboard engine's resignation ("resign", or a result claiming its own loss)
-ends the game; any other result it claims must be what the referee finds in
-the position at hand or the one before it, or the claim is false and loses.
+the fifty-move rule and material that cannot mate (a knight or a bishop, or
+bishops all on one colour of square). An xboard engine's resignation
+("resign", or a result claiming its own loss) ends the game; any other
+result it claims must be what the referee finds in the position at hand or
+the one before it, or the claim is false and loses.
 A peer that crashes, hangs or refuses a legal move is reported, and that
 game is not counted; Tarvold's crash or silence loses.
 
@@ -57,7 +58,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 import smp_match  # noqa: E402
-from uci_clock_match import Referee, TimeControl, game_over  # noqa: E402
+import uci_clock_match  # noqa: E402
+from uci_clock_match import Referee, TimeControl  # noqa: E402
 
 GRACE = 5.0     # seconds past an empty clock before a silent engine has hung
 START = 10.0    # seconds for an engine to start and finish its handshake
@@ -77,6 +79,33 @@ KNOWN_PEERS = {
     "sjeng": ("/usr/games/sjeng", "xboard"),
     "fairymax": ("/usr/games/fairymax", "xboard"),
 }
+
+
+def dead_material(fen):
+    """Neither side can mate whatever it plays: kings alone, with one knight
+    or bishop, or with bishops all on squares of one colour."""
+    pieces, squares = [], []
+    for rank_index, row in enumerate(fen.split()[0].split("/")):
+        file = 0
+        for char in row:
+            if char.isdigit():
+                file += int(char)
+                continue
+            if char not in "kK":
+                pieces.append(char.upper())
+                squares.append((file + rank_index) % 2)
+            file += 1
+    if len(pieces) <= 1:
+        return all(piece in "NB" for piece in pieces)
+    return all(piece == "B" for piece in pieces) and len(set(squares)) == 1
+
+
+def game_over(fen, in_check, legal, seen):
+    """(result, why) for White's point of view, or None while the game goes on."""
+    over = uci_clock_match.game_over(fen, in_check, legal, seen)
+    if over is None and legal and dead_material(fen):
+        return "1/2-1/2", "insufficient material"
+    return over
 
 
 class PeerError(Exception):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """bench/gauntlet.py against the misbehaving xboard peers of
-tests/gauntlet_peer.py: two short games against each, one with each colour,
-and the score, the marks and the PGN that the gauntlet must give for them.
+tests/gauntlet_peer.py: four short games against each, from an opening with
+White to move and one with Black, each once with each colour, and the
+score, the marks and the PGN that the gauntlet must give for them.
 Exit status 0 when all are right, 1 otherwise, 77 when Stockfish (the
 referee, and the peers' source of moves) is not installed, unless the run
 must cover everything (CI=true or TARVOLD_REQUIRE_ALL=1): then 1.
@@ -21,16 +22,18 @@ from xboard_gui import find_peers, missing_programs_status  # noqa: E402
 # mode: (wins, losses, draws, games not counted, the peer's time losses,
 # illegal moves and false claims); a game lasts 30 plies at most.
 EXPECTED = {
-    "plays": (0, 0, 2, 0, 0, 0, 0),
-    "edit": (0, 0, 2, 0, 0, 0, 0),
-    "castles": (0, 0, 2, 0, 0, 0, 0),
-    "claims": (2, 0, 0, 0, 0, 0, 2),
-    "illegal": (2, 0, 0, 0, 0, 2, 0),
-    "resigns": (2, 0, 0, 0, 0, 0, 0),
-    "crashes": (0, 0, 0, 2, 0, 0, 0),
-    "refuses": (0, 0, 0, 2, 0, 0, 0),
-    "slow": (2, 0, 0, 0, 2, 0, 0),
+    "plays": (0, 0, 4, 0, 0, 0, 0),
+    "edit": (0, 0, 4, 0, 0, 0, 0),
+    "castles": (0, 0, 4, 0, 0, 0, 0),
+    "claims": (4, 0, 0, 0, 0, 0, 4),
+    "illegal": (4, 0, 0, 0, 0, 4, 0),
+    "resigns": (4, 0, 0, 0, 0, 0, 0),
+    "crashes": (0, 0, 0, 4, 0, 0, 0),
+    "refuses": (0, 0, 0, 4, 0, 0, 0),
+    "slow": (4, 0, 0, 0, 4, 0, 0),
 }
+OPENINGS = ["r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
+            "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R b KQkq - 2 5"]
 
 
 def peer_castles(game):
@@ -51,14 +54,18 @@ def main():
     if missing:
         return missing_programs_status(missing)
     peer = os.path.join(HERE, "gauntlet_peer.py")
-    command = [sys.executable, os.path.join(HERE, "..", "bench", "gauntlet.py"), sys.argv[1], "--games", "2",
+    command = [sys.executable, os.path.join(HERE, "..", "bench", "gauntlet.py"), sys.argv[1], "--games", "4",
                "--tc", "1+0.01", "--max-plies", "30", "--jobs", "2", "--referee", programs["stockfish"]]
     for mode in EXPECTED:
         command += ["--peer", f"{sys.executable} {peer} {mode} {programs['stockfish']}", "--peer-protocol", "xboard",
                     "--peer-name", mode]
     with tempfile.TemporaryDirectory() as workdir:
         pgn_path = os.path.join(workdir, "games.pgn")
-        run = subprocess.run(command + ["--pgn", pgn_path], capture_output=True, text=True, timeout=600)
+        openings = os.path.join(workdir, "openings.fen")
+        with open(openings, "w") as f:
+            f.write("".join(fen + "\n" for fen in OPENINGS))
+        run = subprocess.run(command + ["--pgn", pgn_path, "--openings", openings], capture_output=True, text=True,
+                             timeout=600)
         out = run.stdout
         pgn = open(pgn_path).read() if os.path.exists(pgn_path) else ""
     problems = [] if run.returncode == 0 else [f"exit status {run.returncode}: {run.stderr.strip()[-500:]}"]
@@ -77,8 +84,8 @@ def main():
                             f" {seen[4]}, illegal {seen[5]}, false claims {seen[6]}; Tarvold's marks"
                             f" {marks[1]}/{marks[3]}/{marks[5]}; expected {EXPECTED[mode]}")
     games = re.split(r"\n(?=\[Event )", pgn.strip()) if pgn.strip() else []
-    if len(games) != 2 * len(EXPECTED):
-        problems.append(f"{len(games)} games in the PGN, {2 * len(EXPECTED)} expected")
+    if len(games) != 4 * len(EXPECTED):
+        problems.append(f"{len(games)} games in the PGN, {4 * len(EXPECTED)} expected")
     if not any(peer_castles(g) for g in games):
         problems.append("no castling in the castles peer's games: the case went untested")
     for problem in problems:
