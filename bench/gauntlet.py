@@ -212,7 +212,7 @@ class XboardPlayer:
     HANDLED = {"ping", "setboard", "usermove", "time", "draw", "sigint", "sigterm", "reuse", "analyze", "myname",
                "variants", "done", "name", "debug", "memory", "smp", "option", "exclude", "setscore", "highlight",
                "pause", "ics", "playother", "nps", "egt", "xedit"}
-    WANTED_OFF = {"san", "colors", "nps"}  # accepted only when the engine asks for them off
+    WANTED_OFF = {"san", "colors"}  # accepted only when the engine asks for them off
 
     def __init__(self, command, options, tc):
         self.process = Process(command)
