@@ -102,6 +102,19 @@ void run_lines_after_move(Session& s) {
     for (const std::string& line : lines) dispatch_command(s, line);
 }
 
+// A game move from the engine's own book is played at once, without a
+// search; the clock is charged with what the move had before (a pause).
+bool play_from_book(Session& s) {
+    const std::optional<Move> m = own_book_move(s);
+    if (!m) return false;
+    SearchResult result;
+    result.best = *m;
+    const std::uint64_t elapsed = s.control.spent_before.clock_ms;
+    s.control.spent_before = {};
+    play_engine_move(s, result, elapsed);
+    return true;
+}
+
 void finish_search(Session& s, const SearchResult& result) {
     SearchControl& c = s.control;
     s.engine.wait();
@@ -174,7 +187,7 @@ void start_pondering(Session& s) {
     SearchLimits limits;
     limits.infinite = true;
     limits.ponder = true;
-    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
+    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms).depth;
     start_search(s, SearchPurpose::PONDER, root, limits, history, ShownLine{before, reply});
 }
 
@@ -241,7 +254,7 @@ bool answer_from_ponder(Session& s, const std::string& line) {
         search.pondered_ms = now_ms() - search.started_ms;
         search.shown = ShownLine{search.root, NULL_MOVE};
         show_line_again(s, search.root, search.last_iteration);
-        allow_search_time(s, limits_from(s.time_control, MAX_SEARCH_DEPTH).time_ms);
+        allow_search_time(s, limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms).time_ms);
     } else {
         const Pondered pondered = *c.pondered;
         c.pondered.reset();
@@ -321,7 +334,8 @@ void think_when_due(Session& s) {
         limits.infinite = true;
         start_search(s, SearchPurpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move(s)) {
-        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
+        if (play_from_book(s)) return;
+        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
         start_search(s, SearchPurpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due(s)) {
@@ -469,9 +483,9 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
     }
 }
 
-SearchLimits limits_from(const TimeControl& tc, int max_depth) {
+SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms) {
     SearchLimits limits;
-    limits.time_ms = tc.allotment();
+    limits.time_ms = tc.allotment(overhead_ms);
     limits.depth = max_depth;
     if (tc.fixed_depth > 0 && tc.fixed_depth < max_depth) limits.depth = tc.fixed_depth;
     return limits;

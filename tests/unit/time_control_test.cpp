@@ -42,10 +42,11 @@ TEST(InterfaceClock, Allotment) {
     for (const auto& c : cases) {
         TimeControl tc;
         tc.set_interface_clock(c.time, c.increment, c.moves_to_go);
-        const std::int64_t allotment = tc.allotment();
+        const std::int64_t allotment = tc.allotment(DEFAULT_MOVE_OVERHEAD_MS);
         EXPECT_GE(allotment, c.low) << c.name;
         EXPECT_LE(allotment, c.high) << c.name;
-        EXPECT_EQ(allotment, interface_allotment(c.time, c.increment, c.moves_to_go)) << c.name;
+        EXPECT_EQ(allotment, interface_allotment(c.time, c.increment, c.moves_to_go, DEFAULT_MOVE_OVERHEAD_MS))
+            << c.name;
     }
 }
 
@@ -56,7 +57,8 @@ TEST(InterfaceClock, FewerMovesToGoNeverGiveLess) {
         for (const std::int32_t increment : {0, 10, 100, 2000}) {
             std::int64_t previous = -1;
             for (int moves_to_go = 200; moves_to_go >= 1; --moves_to_go) {
-                const std::int64_t allotment = interface_allotment(time, increment, moves_to_go);
+                const std::int64_t allotment =
+                    interface_allotment(time, increment, moves_to_go, DEFAULT_MOVE_OVERHEAD_MS);
                 EXPECT_GE(allotment, previous) << time << " ms + " << increment << ", " << moves_to_go << " to go";
                 EXPECT_LE(allotment, std::max(0, time - 100)) << time << " ms, " << moves_to_go << " to go";
                 previous = allotment;
@@ -73,7 +75,7 @@ TEST(InterfaceClock, LevelAfterwardsAllotsAsBefore) {
     TimeControl after_interface;
     after_interface.set_interface_clock(5000, 3000, 0);
     after_interface.set_level(0, 120000, 12);
-    EXPECT_EQ(after_interface.allotment(), plain.allotment());
+    EXPECT_EQ(after_interface.allotment(DEFAULT_MOVE_OVERHEAD_MS), plain.allotment(DEFAULT_MOVE_OVERHEAD_MS));
     EXPECT_EQ(time_control_text(after_interface), time_control_text(plain));
 }
 
@@ -102,7 +104,7 @@ Outcome play(const Game& g) {
         const int to_go = g.moves_per_period > 0 ? g.moves_per_period - move % g.moves_per_period : 0;
         TimeControl tc;
         tc.set_interface_clock(std::int32_t(clock), g.increment, to_go);
-        clock -= tc.allotment() + (move % STALL_EVERY == STALL_EVERY - 1 ? STALL_MS : DELAY_MS);
+        clock -= tc.allotment(DEFAULT_MOVE_OVERHEAD_MS) + (move % STALL_EVERY == STALL_EVERY - 1 ? STALL_MS : DELAY_MS);
         lowest = std::min(lowest, clock);
         clock += g.increment;
         given += g.increment;
