@@ -1,5 +1,8 @@
 #include "tools/opening_book.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "notation/polyglot.hpp"
 
 namespace {
@@ -13,6 +16,9 @@ std::uint64_t big_endian(const unsigned char* bytes, int count) {
 }  // namespace
 
 std::string OpeningBook::open(const std::string& path) {
+    // A folder opens as a file on some systems, with a size of its own.
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown)) return "the book " + path + " is a folder";
     std::ifstream opened(path, std::ios::binary);
     if (!opened) return "cannot open the book " + path;
     opened.seekg(0, std::ios::end);
@@ -21,7 +27,6 @@ std::string OpeningBook::open(const std::string& path) {
     if (size < 0 || !opened) return "cannot read the book " + path;
     if (std::uint64_t(size) % ENTRY_BYTES != 0)
         return "the book " + path + " is no PolyGlot book: its size is not a multiple of 16 bytes";
-    // A folder opens and cannot be read: the first entry tells.
     unsigned char first[ENTRY_BYTES];
     if (size > 0 && !opened.read(reinterpret_cast<char*>(first), ENTRY_BYTES)) return "cannot read the book " + path;
     file = std::move(opened);
