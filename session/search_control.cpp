@@ -187,7 +187,7 @@ void start_pondering(Session& s) {
     SearchLimits limits;
     limits.infinite = true;
     limits.ponder = true;
-    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms).depth;
+    limits.depth = game_move_limits(s).depth;
     start_search(s, SearchPurpose::PONDER, root, limits, history, ShownLine{before, reply});
 }
 
@@ -254,7 +254,7 @@ bool answer_from_ponder(Session& s, const std::string& line) {
         search.pondered_ms = now_ms() - search.started_ms;
         search.shown = ShownLine{search.root, NULL_MOVE};
         show_line_again(s, search.root, search.last_iteration);
-        allow_search_time(s, limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms).time_ms);
+        allow_search_time(s, game_move_limits(s).time_ms);
     } else {
         const Pondered pondered = *c.pondered;
         c.pondered.reset();
@@ -335,7 +335,7 @@ void think_when_due(Session& s) {
         start_search(s, SearchPurpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move(s)) {
         if (play_from_book(s)) return;
-        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms);
+        SearchLimits limits = game_move_limits(s);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
         start_search(s, SearchPurpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due(s)) {
@@ -481,6 +481,10 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
         }
         handle_report(s, *taken.report);
     }
+}
+
+SearchLimits game_move_limits(const Session& s) {
+    return limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms);
 }
 
 SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms) {

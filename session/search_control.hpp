@@ -200,3 +200,7 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
 // costing overhead_ms besides on a clock, and max_depth lowered to SD's
 // depth when that is set and smaller.
 SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms);
+
+// The limits of the engine's game move in the session: the time control's
+// with the session's Move Overhead.
+SearchLimits game_move_limits(const Session& s);

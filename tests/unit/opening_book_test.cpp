@@ -5,6 +5,8 @@
 // tests/data/book.pgn, made by
 //   polyglot make-book -pgn book.pgn -bin book.bin -min-game 1
 // (tests/book_faces.py makes it again and checks the bytes are the same).
+#include "tools/opening_book.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 #include "notation/notation.hpp"
 #include "notation/polyglot.hpp"
 #include "tests/unit/tools_helpers.hpp"
-#include "tools/opening_book.hpp"
 #include "util/util.hpp"
 
 namespace {
