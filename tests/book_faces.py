@@ -109,7 +109,8 @@ def uci_plays_book_moves(engine):
     # Searches that are no game move, or a position the book lacks, search.
     before, _, _ = uci_go(engine, "a2a3", "go depth 3")
     searched(before, "a position out of the book")
-    for go in ["go infinite", "go ponder wtime 60000 btime 60000", "go searchmoves g1f3 b1c3 depth 30"]:
+    for go in ["go infinite wtime 60000 btime 60000", "go ponder wtime 60000 btime 60000",
+               "go searchmoves g1f3 b1c3 depth 30", "go mate 5 depth 30"]:
         engine.send("position startpos")
         engine.send(go)
         lines = engine.quiet(0.5, r"bestmove.*|info string book.*")
