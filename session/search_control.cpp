@@ -104,15 +104,18 @@ void run_lines_after_move(Session& s) {
 
 // A game move from the engine's own book is played at once, without a
 // search; the clock is charged with what the move had before (a pause).
-bool play_from_book(Session& s) {
-    const std::optional<Move> m = own_book_move(s);
-    if (!m) return false;
+void play_book_move(Session& s, Move m) {
     SearchResult result;
-    result.best = *m;
+    result.best = m;
     const std::uint64_t elapsed = s.control.spent_before.clock_ms;
     s.control.spent_before = {};
     play_engine_move(s, result, elapsed);
-    return true;
+}
+
+bool play_from_book(Session& s) {
+    const std::optional<Move> m = own_book_move(s);
+    if (m) play_book_move(s, *m);
+    return m.has_value();
 }
 
 void finish_search(Session& s, const SearchResult& result) {
@@ -246,6 +249,14 @@ bool answer_from_ponder(Session& s, const std::string& line) {
     if (!engine_on_move(s)) {
         abandon_search(s);
         c.pondered.reset();
+        return true;
+    }
+    // A reply that leads into the book is answered from it, as any game
+    // move is; the thinking on the opponent's time is dropped.
+    if (const std::optional<Move> m = own_book_move(s)) {
+        abandon_search(s);
+        c.pondered.reset();
+        play_book_move(s, *m);
         return true;
     }
     if (pondering) {

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "board/apply.hpp"
+#include "movegen/genmoves.hpp"
+#include "notation/notation.hpp"
+#include "notation/polyglot.hpp"
 #include "session/commands.hpp"
 #include "session/session.hpp"
 #include "session/settings.hpp"
@@ -128,6 +133,53 @@ TEST_F(BookSettings, ABookThatCannotBeReadIsToldOnceAndPlayGoesOn) {
     const std::string second = sink.take_out();
     EXPECT_EQ(second.find("Error"), std::string::npos) << second;
     EXPECT_NE(second.find("move "), std::string::npos) << second;
+}
+
+// A book of one entry, as PolyGlot writes it.
+std::string one_entry(std::uint64_t key, Move m) {
+    const unsigned code = m.to | m.from << 6;
+    std::string bytes;
+    for (int i = 7; i >= 0; --i) bytes += char((key >> (8 * i)) & 0xFF);
+    bytes += char(code >> 8);
+    bytes += char(code & 0xFF);
+    bytes += std::string("\0\1\0\0\0\0", 6);
+    return bytes;
+}
+
+// The opponent plays the reply the engine is pondering on, and it leads into
+// the book: the book's move comes at once, the thinking on the opponent's
+// time dropped. The book is read at each move, so the entry for the
+// pondered position is written once that position is known.
+TEST_F(BookSettings, AReplyIntoTheBookIsAnsweredFromItWhilePondering) {
+    TempFile file(one_entry(0, NULL_MOVE), ".bin");
+    run(COMMAND, "option Book File=" + file.path());
+    run(COMMAND, "option OwnBook=1");
+    run(COMMAND, "hard");
+    run(COMMAND, "st 1");
+    session.run_line("go");
+    session.wait_for_search();
+    session.run_line("ping 1");
+    ASSERT_TRUE(session.control.active.has_value());
+    ASSERT_EQ(session.control.active->purpose, SearchPurpose::PONDER);
+    const Board pondered = session.control.active->root;
+    const std::string reply = to_coordinate(session.control.active->shown.reply);
+    MoveList moves;
+    generate_moves(pondered, moves);
+    Move book_move = NULL_MOVE;
+    for (Move m : moves) {
+        Board after = pondered;
+        if (m.promote == NULL_KIND && apply(after, m)) {
+            book_move = m;
+            break;
+        }
+    }
+    std::ofstream(file.path(), std::ios::binary) << one_entry(polyglot_key(pondered), book_move);
+    sink.take_out();
+    session.run_line("usermove " + reply);
+    EXPECT_FALSE(session.control.active.has_value());
+    const std::string answer = sink.take_out();
+    EXPECT_NE(answer.find("move " + to_coordinate(book_move) + "\n"), std::string::npos) << answer;
+    EXPECT_EQ(session.game.board().last_move, book_move);
 }
 
 }  // namespace
