@@ -27,6 +27,7 @@ std::string OpeningBook::open(const std::string& path) {
     if (size < 0 || !opened) return "cannot read the book " + path;
     if (std::uint64_t(size) % ENTRY_BYTES != 0)
         return "the book " + path + " is no PolyGlot book: its size is not a multiple of 16 bytes";
+    // A file that opens and cannot be read is refused now, not at a move.
     unsigned char first[ENTRY_BYTES];
     if (size > 0 && !opened.read(reinterpret_cast<char*>(first), ENTRY_BYTES)) return "cannot read the book " + path;
     file = std::move(opened);
