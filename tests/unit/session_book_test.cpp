@@ -137,7 +137,7 @@ TEST_F(BookSettings, ABookThatCannotBeReadIsToldOnceAndPlayGoesOn) {
 
 // A book of one entry, as PolyGlot writes it.
 std::string one_entry(std::uint64_t key, Move m) {
-    const unsigned code = m.to | m.from << 6;
+    const unsigned code = unsigned(m.to) | unsigned(m.from) << 6;
     std::string bytes;
     for (int i = 7; i >= 0; --i) bytes += char((key >> (8 * i)) & 0xFF);
     bytes += char(code >> 8);
