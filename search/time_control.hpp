@@ -4,6 +4,13 @@
 
 enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
+// Move Overhead: what a move costs on a clock besides the thinking (the
+// pipes, an adapter, the network), in milliseconds. The clock rules below
+// give the thinking their share less the overhead, so that the move costs
+// the clock what the rule meant; the UCI rule's reserve stays besides.
+inline constexpr std::int64_t DEFAULT_MOVE_OVERHEAD_MS = 0;
+inline constexpr std::int64_t MAX_MOVE_OVERHEAD_MS = 5000;
+
 // The clock settings made by LEVEL, ST, SD and TIME. -1 means unset. The
 // session keeps them and turns them into each search's limits.
 struct TimeControl {
@@ -28,10 +35,11 @@ struct TimeControl {
     // LEVEL moves time increment, with the time already in milliseconds.
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);
 
-    // The milliseconds one search may take. A clock that was never set (a
-    // LEVEL without time and no TIME since) falls back to a fixed second. An
-    // interface's clock is shared by interface_allotment.
-    std::int64_t allotment() const;
+    // The milliseconds one search may take, a move costing overhead_ms
+    // besides on a clock. A clock that was never set (a LEVEL without time
+    // and no TIME since) falls back to a fixed second. An interface's clock
+    // is shared by interface_allotment.
+    std::int64_t allotment(std::int64_t overhead_ms) const;
 
     // Charges the engine's clock after a game move took elapsed milliseconds.
     void charge(std::uint64_t elapsed);
@@ -43,4 +51,7 @@ struct TimeControl {
 // Without moves to go (0 or less) the share is taken as if twenty moves
 // were left. The move never takes the reserve, nor more than most of the
 // clock, and on a clock at or below the reserve it is played at once (0).
-std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go);
+// The overhead comes off what is left: the move, overhead included, costs
+// the clock no more than without it.
+std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                 std::int64_t overhead_ms);

@@ -123,6 +123,22 @@ void run_lines_after_move(Session& s) {
     for (const std::string& line : lines) dispatch_command(s, line);
 }
 
+// A game move from the engine's own book is played at once, without a
+// search; the clock is charged with what the move had before (a pause).
+void play_book_move(Session& s, Move m) {
+    SearchResult result;
+    result.best = m;
+    const std::uint64_t elapsed = s.control.spent_before.clock_ms;
+    s.control.spent_before = {};
+    play_engine_move(s, result, elapsed);
+}
+
+bool play_from_book(Session& s) {
+    const std::optional<Move> m = own_book_move(s);
+    if (m) play_book_move(s, *m);
+    return m.has_value();
+}
+
 void finish_search(Session& s, const SearchResult& result) {
     SearchControl& c = s.control;
     s.engine.wait();
@@ -206,7 +222,7 @@ void start_pondering(Session& s) {
     SearchLimits limits;
     limits.infinite = true;
     limits.ponder = true;
-    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
+    limits.depth = game_move_limits(s).depth;
     start_search(s, SearchPurpose::PONDER, root, limits, history, ShownLine{before, reply});
 }
 
@@ -267,13 +283,21 @@ bool answer_from_ponder(Session& s, const std::string& line) {
         c.pondered.reset();
         return true;
     }
+    // A reply that leads into the book is answered from it, as any game
+    // move is; the thinking on the opponent's time is dropped.
+    if (const std::optional<Move> m = own_book_move(s)) {
+        abandon_search(s);
+        c.pondered.reset();
+        play_book_move(s, *m);
+        return true;
+    }
     if (pondering) {
         ActiveSearch& search = *c.active;
         search.purpose = SearchPurpose::GAME_MOVE;
         search.pondered_ms = now_ms() - search.started_ms;
         search.shown = ShownLine{search.root, NULL_MOVE};
         show_line_again(s, search.root, search.last_iteration);
-        allow_search_time(s, limits_from(s.time_control, MAX_SEARCH_DEPTH).time_ms);
+        allow_search_time(s, game_move_limits(s).time_ms);
     } else {
         const Pondered pondered = *c.pondered;
         c.pondered.reset();
@@ -353,7 +377,8 @@ void think_when_due(Session& s) {
         limits.infinite = true;
         start_search(s, SearchPurpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move(s)) {
-        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
+        if (play_from_book(s)) return;
+        SearchLimits limits = game_move_limits(s);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
         start_search(s, SearchPurpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due(s)) {
@@ -501,9 +526,13 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
     }
 }
 
-SearchLimits limits_from(const TimeControl& tc, int max_depth) {
+SearchLimits game_move_limits(const Session& s) {
+    return limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms);
+}
+
+SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms) {
     SearchLimits limits;
-    limits.time_ms = tc.allotment();
+    limits.time_ms = tc.allotment(overhead_ms);
     limits.depth = max_depth;
     if (tc.fixed_depth > 0 && tc.fixed_depth < max_depth) limits.depth = tc.fixed_depth;
     return limits;

@@ -6,6 +6,7 @@
 #include "search/hash_memory.hpp"
 #include "search/helper_threads.hpp"
 #include "search/search_settings.hpp"
+#include "search/time_control.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
@@ -58,6 +59,33 @@ std::string set_multipv(Session& s, long long lines) {
     return "";
 }
 
+// The engine's own book: OwnBook plays from it, Book File names it.
+long long own_book_value(const Session& s) { return s.own_book.on ? 1 : 0; }
+std::string set_own_book_setting(Session& s, long long on) {
+    set_own_book(s, on != 0);
+    return "";
+}
+std::string book_file_text(const Session& s) { return s.own_book.book.path(); }
+std::string set_book_file_setting(Session& s, const std::string& path) { return set_book_file(s, path); }
+
+// Random Seed: 0 takes a fresh seed from the clock; any other seed repeats
+// the choices from the moment it is set.
+long long seed_max() { return 2147483647; }
+long long seed_value(const Session& s) { return s.random_seed; }
+std::string set_seed(Session& s, long long seed) {
+    s.random_seed = seed;
+    seed_choices(s);
+    return "";
+}
+
+long long overhead_default() { return DEFAULT_MOVE_OVERHEAD_MS; }
+long long overhead_max() { return MAX_MOVE_OVERHEAD_MS; }
+long long overhead_value(const Session& s) { return s.move_overhead_ms; }
+std::string set_overhead(Session& s, long long ms) {
+    s.move_overhead_ms = ms;
+    return "";
+}
+
 const Setting SETTINGS[] = {
     {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
      "memory=1"},
@@ -66,6 +94,12 @@ const Setting SETTINGS[] = {
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
     {"MultiPV", SettingType::SPIN, one, 1, multipv_max, "lines", multipv_value, set_multipv, nullptr, nullptr, nullptr},
+    {"OwnBook", SettingType::CHECK, zero, 0, zero, "", own_book_value, set_own_book_setting, nullptr, nullptr, nullptr},
+    {"Book File", SettingType::STRING, zero, 0, zero, FILE_TEXT, no_value, nullptr, nullptr, nullptr, nullptr,
+     book_file_text, set_book_file_setting},
+    {"Random Seed", SettingType::SPIN, zero, 0, seed_max, "a number", seed_value, set_seed, nullptr, nullptr, nullptr},
+    {"Move Overhead", SettingType::SPIN, overhead_default, 0, overhead_max, "milliseconds", overhead_value,
+     set_overhead, nullptr, nullptr, nullptr},
 };
 
 }  // namespace
@@ -88,6 +122,8 @@ const Setting& setting_named(std::string_view name) {
 std::string set_from_text(Session& s, const Setting& setting, std::string_view text, const CheckWords& words) {
     const std::string value(text);
     switch (setting.type) {
+        case SettingType::STRING:
+            return setting.set_text(s, value);
         case SettingType::BUTTON:
             return setting.set(s, 0);
         case SettingType::CHECK: {
@@ -113,4 +149,8 @@ std::string set_from_text(Session& s, const Setting& setting, std::string_view t
 std::string value_text(const Setting& setting, long long value, const CheckWords& words) {
     if (setting.type == SettingType::CHECK) return value != 0 ? words.on : words.off;
     return std::to_string(value);
+}
+
+bool names_file(const Setting& setting) {
+    return setting.type == SettingType::STRING && std::string_view(setting.takes) == FILE_TEXT;
 }

@@ -58,11 +58,32 @@ bool uci_isready(Session& s, const Tokens&) {
     return true;
 }
 
+// A go for a game move (on a clock, or with a time, depth or node limit)
+// may be answered from the engine's own book; analysis (infinite, no limit
+// at all, a mate search, chosen root moves) and pondering are not.
+bool asks_for_game_move(const UciGo& go) {
+    if (go.infinite || go.ponder || go.mate > 0 || !go.searchmoves.empty()) return false;
+    return go.wtime || go.btime || go.movetime >= 0 || go.depth > 0 || go.nodes > 0;
+}
+
+// The book move is announced, and then played as a search's best move.
+bool answer_from_book(Session& s, const UciGo& go) {
+    if (!asks_for_game_move(go)) return false;
+    const std::optional<Move> m = own_book_move(s);
+    if (!m) return false;
+    s.sink.out("info string book move " + uci_move(*m) + "\nbestmove " + uci_move(*m) + "\n");
+    return true;
+}
+
 bool uci_go(Session& s, const Tokens& words) {
     conclude_uci_search(s);
     const Board& root = s.game.board();
     const UciGo go = read_uci_go(words);
-    const UciSearch search = uci_search(go, root);
+    if (answer_from_book(s, go)) {
+        s.uci = UciSearchState{};
+        return true;
+    }
+    const UciSearch search = uci_search(go, root, s.move_overhead_ms);
     if (!go.searchmoves.empty() && search.limits.root_moves.empty())
         report(s, "searchmoves names no legal move here: every move is searched");
     UciSearchState& state = s.uci;

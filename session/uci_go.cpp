@@ -63,7 +63,7 @@ UciGo read_uci_go(const Tokens& words) {
     return go;
 }
 
-UciSearch uci_search(const UciGo& go, const Board& root) {
+UciSearch uci_search(const UciGo& go, const Board& root, std::int64_t overhead_ms) {
     UciSearch search;
     SearchLimits& limits = search.limits;
     const bool white = root.side_to_move() == WHITE;
@@ -71,7 +71,7 @@ UciSearch uci_search(const UciGo& go, const Board& root) {
     if (clock) {
         TimeControl tc;
         tc.set_interface_clock(clamped_ms(*clock), clamped_ms(white ? go.winc : go.binc), go.movestogo);
-        search.time_ms = tc.allotment();
+        search.time_ms = tc.allotment(overhead_ms);
     }
     if (go.movetime >= 0) search.time_ms = search.time_ms < 0 ? go.movetime : std::min(search.time_ms, go.movetime);
     limits.time_ms = search.time_ms;
