@@ -9,6 +9,7 @@
 #include "movegen/genmoves.hpp"
 #include "notation/fen.hpp"
 #include "search/engine.hpp"
+#include "search/strength.hpp"
 #include "util/invariant.hpp"
 #include "util/platform.hpp"
 
@@ -101,6 +102,51 @@ Move Searcher::expected_reply(const Board& b, Move m) {
         if (reply == entry.move && apply(copy, reply)) return reply;
     }
     return NULL_MOVE;
+}
+
+// Each root move is searched below the root as the iteration searched it, but
+// a ply shallower: the best line's move first with the open window, then the
+// others with a floor at the spread below its score, since a move under the
+// floor is never chosen and its exact score is not needed. The strength's
+// node limit holds again for this scoring, on top of the search's; the
+// clock and a stop end it, and the moves scored by then are chosen from. A
+// mate either way is played as the search found it.
+void Searcher::choose_weaker_move(const Board& b, SearchResult& result, int spread, std::uint64_t key) {
+    if (spread <= 0 || std::abs(int(result.score)) > MATE_BOUND) return;
+    tree.aborted = false;
+    tree.nodes = tree.qnodes = 0;
+    if (limits.nodes != 0) {
+        const NodeCounts others = engine.nodes_besides(number);
+        limits.nodes += completed_nodes + others.nodes + others.qnodes;
+    }
+    const int child_depth = std::max(1, result.depth) - 1;
+    const Move first = result.pv.at(0);
+    MoveList list;
+    generate_moves(b, list);
+    ScoredMove scored[MoveList::CAPACITY];
+    int count = 0;
+    int floor = -INFINITE_SCORE;
+    const auto score = [&](Move m) {
+        Board child = b;
+        if (!apply(child, m)) return;
+        MoveList line;
+        const Score v = Score(-tree.search(child, child_depth, 1, line, Score(-INFINITE_SCORE), Score(-(floor - 1)),
+                                           true, in_check(child, child.side_to_move())));
+        if (tree.aborted || v < floor) return;
+        scored[count++] = ScoredMove{m, v};
+    };
+    score(first);
+    if (count == 0) return;
+    floor = scored[0].score - spread;
+    for (Move m : list)
+        if (!tree.aborted && m != first && limits.allows_root_move(m)) score(m);
+    tree.counters.total_nodes += tree.nodes + tree.qnodes;
+    const Move chosen = choose_move(std::span<const ScoredMove>(scored, std::size_t(count)), spread, key);
+    if (chosen == first) return;
+    for (int i = 0; i < count; ++i)
+        if (scored[i].move == chosen) result.score = scored[i].score;
+    result.pv.clear();
+    result.pv.push(chosen);
 }
 
 // The first legal move in the order the search would try it; the move of

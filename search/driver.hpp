@@ -77,6 +77,12 @@ class Searcher {
     // The nodes this worker last showed other threads.
     NodeCounts published_nodes() const;
 
+    // The strength limit's move, after the search: the root moves the
+    // limits allow are scored one ply below the last iteration's depth and
+    // one of those within spread of the best is chosen with key. The result
+    // then holds that move, its score and a line of it alone.
+    void choose_weaker_move(const Board& b, SearchResult& result, int spread, std::uint64_t key);
+
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();

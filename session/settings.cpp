@@ -44,6 +44,40 @@ std::string set_ponder(Session& s, long long on) {
     return "";
 }
 
+// The strength limit: UCI_LimitStrength with UCI_Elo wins over Skill Level,
+// as interfaces expect of an engine that offers both.
+long long limit_strength_value(const Session& s) { return s.limit_strength ? 1 : 0; }
+std::string set_limit_strength(Session& s, long long on) {
+    s.limit_strength = on != 0;
+    apply_strength(s);
+    return "";
+}
+long long elo_default() { return DEFAULT_UCI_ELO; }
+long long elo_max() { return STRENGTH_ELO_MAX; }
+long long elo_value(const Session& s) { return s.uci_elo; }
+std::string set_elo(Session& s, long long elo) {
+    s.uci_elo = int(elo);
+    apply_strength(s);
+    return "";
+}
+long long skill_max() { return SKILL_LEVEL_MAX; }
+long long skill_value(const Session& s) { return s.skill_level; }
+std::string set_skill(Session& s, long long skill) {
+    s.skill_level = int(skill);
+    apply_strength(s);
+    return "";
+}
+
+// Random Seed repeats the engine's random choices; 0 draws a seed from the
+// clock at start-up.
+long long seed_max() { return 2147483647; }
+long long seed_value(const Session& s) { return s.random_seed; }
+std::string set_seed(Session& s, long long seed) {
+    s.random_seed = seed;
+    apply_strength(s);
+    return "";
+}
+
 const Setting SETTINGS[] = {
     {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
      "memory=1"},
@@ -51,6 +85,13 @@ const Setting SETTINGS[] = {
      "cores", "smp=1"},
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+    {"UCI_LimitStrength", SettingType::CHECK, zero, 0, zero, "", limit_strength_value, set_limit_strength, nullptr,
+     nullptr, nullptr},
+    {"UCI_Elo", SettingType::SPIN, elo_default, STRENGTH_ELO_MIN, elo_max, "an Elo", elo_value, set_elo, nullptr,
+     nullptr, nullptr},
+    {"Skill Level", SettingType::SPIN, skill_max, 0, skill_max, "a level", skill_value, set_skill, nullptr, nullptr,
+     nullptr},
+    {"Random Seed", SettingType::SPIN, zero, 0, seed_max, "a seed", seed_value, set_seed, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "search/strength.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "search/search_limits.hpp"
+
+namespace {
+
+// The plans the calibration settled on at a few Elos; between two of them
+// the depth and the spread go linearly and the nodes geometrically. The top
+// of the scale is the full search: the engine's own strength on it.
+struct Anchor {
+    int elo;
+    StrengthPlan plan;
+};
+constexpr Anchor ANCHORS[] = {
+    {1350, {1, 200, 150}},
+    {1500, {4, 15000, 45}},
+    {1800, {6, 50000, 30}},
+    {2000, {20, 5000000, 0}},
+};
+
+// splitmix64's finaliser: every bit of the input reaches every bit of the
+// output, so neighbouring seeds and hashes give unrelated draws.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+StrengthPlan plan_for_elo(int elo) {
+    if (elo >= STRENGTH_ELO_MAX) return StrengthPlan{MAX_SEARCH_DEPTH, 0, 0};
+    elo = std::max(elo, STRENGTH_ELO_MIN);
+    const Anchor* upper = std::begin(ANCHORS) + 1;
+    while (upper + 1 != std::end(ANCHORS) && upper->elo < elo) ++upper;
+    const Anchor& lower = *(upper - 1);
+    const double t = double(elo - lower.elo) / double(upper->elo - lower.elo);
+    StrengthPlan plan;
+    plan.depth = int(std::lround(lower.plan.depth + t * (upper->plan.depth - lower.plan.depth)));
+    plan.nodes = std::uint64_t(
+        std::llround(double(lower.plan.nodes) * std::pow(double(upper->plan.nodes) / double(lower.plan.nodes), t)));
+    plan.spread = int(std::lround(lower.plan.spread + t * (upper->plan.spread - lower.plan.spread)));
+    return plan;
+}
+
+int elo_for_skill(int skill) {
+    if (skill >= SKILL_LEVEL_MAX) return 0;
+    skill = std::max(skill, 0);
+    return STRENGTH_ELO_MIN + skill * (STRENGTH_ELO_MAX - STRENGTH_ELO_MIN) / SKILL_LEVEL_MAX;
+}
+
+std::uint64_t choice_key(std::uint64_t seed, std::uint64_t position_hash) { return mix(mix(seed) ^ position_hash); }
+
+// A move's weight is how far inside the spread it scores, plus one: the best
+// move is spread + 1 times as likely as one at the spread's edge.
+Move choose_move(std::span<const ScoredMove> scored, int spread, std::uint64_t key) {
+    if (scored.empty()) return NULL_MOVE;
+    const ScoredMove* best = &scored[0];
+    for (const ScoredMove& m : scored)
+        if (m.score > best->score) best = &m;
+    if (std::abs(int(best->score)) > MATE_BOUND || spread <= 0) return best->move;
+    const int floor = best->score - spread;
+    std::uint64_t total = 0;
+    for (const ScoredMove& m : scored)
+        if (m.score >= floor) total += std::uint64_t(m.score - floor + 1);
+    std::uint64_t draw = mix(key) % total;
+    for (const ScoredMove& m : scored) {
+        if (m.score < floor) continue;
+        const std::uint64_t weight = std::uint64_t(m.score - floor + 1);
+        if (draw < weight) return m.move;
+        draw -= weight;
+    }
+    return best->move;
+}
