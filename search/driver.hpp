@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "eval/eval_state.hpp"
@@ -54,6 +55,13 @@ class Searcher {
         std::uint64_t qnodes = 0;
     };
 
+    // One of the lines an iteration reports: a root move with its score and
+    // the moves that follow it.
+    struct RootLine {
+        Score score = 0;
+        MoveList pv;
+    };
+
     // Takes the search's limits, settings and game record, before its
     // thread is woken.
     void prepare(const RepetitionTable& game_history, const SearchLimits& search_limits,
@@ -77,16 +85,46 @@ class Searcher {
     // The nodes this worker last showed other threads.
     NodeCounts published_nodes() const;
 
-    // The strength limit's move, after the search: the root moves the
-    // limits allow are scored one ply below the last iteration's depth and
-    // one of those within spread of the best is chosen with key. The result
-    // then holds that move, its score and a line of it alone.
-    void choose_weaker_move(const Board& b, SearchResult& result, int spread, std::uint64_t key);
+    // The strength limit's move, after the search: one of the root moves of
+    // the last iteration's lines within spread of the best, chosen with key.
+    // The result then holds that move, its score and its line.
+    void choose_weaker_move(SearchResult& result, int spread, std::uint64_t key) const;
 
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();
-    void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
+
+    // A root move this root search may choose: one the limits allow and no
+    // line of this iteration has taken yet.
+    bool root_move_allowed(Move m) const;
+    // The lines this search finds at each depth: the MultiPV setting's, or
+    // the strength limit's when it wants more for its choice (those beyond
+    // MultiPV are not reported), at most the root moves it may choose; 1
+    // for a helper.
+    int lines_wanted(const Board& b) const;
+    // One root search for one line, with the moves of the lines already
+    // found left out: an aspiration window around centre, searched again
+    // with the open window when it fails (which is reported first, with
+    // previous as the line known when the window failed low). Fills line_pv
+    // and returns its score.
+    Score search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
+                      MoveList& line_pv);
+    // Puts the first found lines best first, the first found first among
+    // equal scores.
+    void sort_lines(int found);
+    // Reports the first found lines of an iteration to the listener.
+    void report_lines(const Board& b, int depth, int found);
+    void report_iteration(const Board& b, int depth, Score score, const MoveList& pv, bool partial);
+    // The report of a line as the listener gets it, the line continued from
+    // the table when the settings ask for whole lines.
+    IterationReport iteration_report(const Board& b, int depth, Score score, const MoveList& pv) const;
+    // Continues line from the table while the stored moves are legal and no
+    // position repeats, within the line or the game, up to depth moves. The
+    // probes are not counted.
+    void extend_line(const Board& b, int depth, MoveList& line) const;
+    // The main worker's progress at a clock check, once the search has run
+    // a second: a root move begun, and the nodes about once a second.
+    void report_progress(std::uint64_t now);
     std::string iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const;
     SearchStatistics statistics() const;
 
@@ -118,4 +156,21 @@ class Searcher {
     // The line and score of the last accepted iteration.
     MoveList last_line;
     Score last_score = 0;
+    // The lines of the current iteration (the main worker has room for
+    // MAX_MULTIPV, a helper for one), the scores their windows centre on
+    // (those of the last accepted iteration), and the root moves of the
+    // lines already found in this iteration, which the next line leaves out.
+    std::vector<RootLine> lines;
+    std::vector<Score> line_centres;
+    MoveList excluded_root_moves;
+    // The root moves and scores of the lines of the last iteration that
+    // found every line it wanted, best first, for the strength limit.
+    ScoredMove complete_scores[MAX_MULTIPV];
+    int complete_lines = 0;
+    // What the progress reports have shown: the root move begun and its
+    // number and depth, and when the next count of nodes is due.
+    std::uint32_t shown_root_move = 0;
+    int shown_move_number = 0;
+    int shown_depth = 0;
+    std::uint64_t next_nodes_report = 0;
 };

@@ -89,8 +89,12 @@ void Engine::run_main() {
         if (settings.strength.limited())
             for (const std::unique_ptr<Searcher>& worker : workers)
                 worker->evaluation->noise.reseed(std::uint32_t(choice_key(settings.strength.seed, root.hash)));
+        // The helpers look for the best move alone: the lines are the main
+        // worker's.
+        SearchSettings helper_settings = settings;
+        helper_settings.multipv = 1;
         for (std::size_t i = 1; i < workers.size(); ++i) {
-            workers[i]->prepare(history, limits, settings, nullptr);
+            workers[i]->prepare(history, limits, helper_settings, nullptr);
             workers[i]->clock_start = start;
             pool[i]->wake();
         }
@@ -101,12 +105,12 @@ void Engine::run_main() {
         for (std::size_t i = 1; i < workers.size(); ++i) pool[i]->wait();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = main.accepted_depth;
-        if (adopt_deeper_helper_line(result)) main.report_iteration(result.depth, result.score, result.pv, false);
+        if (adopt_deeper_helper_line(result)) main.report_iteration(root, result.depth, result.score, result.pv, false);
         // The flag is the search's: a worker's own iterations called later
         // (the tests' node searches) must not read it.
         depth_reached_by_helper.store(false, std::memory_order_relaxed);
         if (settings.strength.limited() && !result.stopped && !result.pv.empty())
-            main.choose_weaker_move(root, result, plan_for_elo(settings.strength.elo).spread,
+            main.choose_weaker_move(result, plan_for_elo(settings.strength.elo).spread,
                                     choice_key(settings.strength.seed, root.hash));
         result.statistics = main.statistics();
         for (std::size_t i = 1; i < workers.size(); ++i) result.statistics += workers[i]->statistics();

@@ -16,10 +16,10 @@ struct Anchor {
     StrengthPlan plan;
 };
 constexpr Anchor ANCHORS[] = {
-    {1350, {1, 200, 150}},
-    {1500, {4, 15000, 45}},
-    {1800, {6, 50000, 30}},
-    {2000, {20, 5000000, 0}},
+    {1350, {1, 400, 8, 150}},
+    {1500, {4, 15000, 6, 50}},
+    {1800, {6, 60000, 4, 30}},
+    {2000, {20, 5000000, 1, 0}},
 };
 
 // splitmix64's finaliser: every bit of the input reaches every bit of the
@@ -34,7 +34,7 @@ std::uint64_t mix(std::uint64_t x) {
 }  // namespace
 
 StrengthPlan plan_for_elo(int elo) {
-    if (elo >= STRENGTH_ELO_MAX) return StrengthPlan{MAX_SEARCH_DEPTH, 0, 0};
+    if (elo >= STRENGTH_ELO_MAX) return StrengthPlan{MAX_SEARCH_DEPTH, 0, 1, 0};
     elo = std::max(elo, STRENGTH_ELO_MIN);
     const Anchor* upper = std::begin(ANCHORS) + 1;
     while (upper + 1 != std::end(ANCHORS) && upper->elo < elo) ++upper;
@@ -44,6 +44,7 @@ StrengthPlan plan_for_elo(int elo) {
     plan.depth = int(std::lround(lower.plan.depth + t * (upper->plan.depth - lower.plan.depth)));
     plan.nodes = std::uint64_t(
         std::llround(double(lower.plan.nodes) * std::pow(double(upper->plan.nodes) / double(lower.plan.nodes), t)));
+    plan.lines = int(std::lround(lower.plan.lines + t * (upper->plan.lines - lower.plan.lines)));
     plan.spread = int(std::lround(lower.plan.spread + t * (upper->plan.spread - lower.plan.spread)));
     return plan;
 }

@@ -22,13 +22,14 @@ inline constexpr int STRENGTH_ELO_MAX = 2000;
 // Elo on the same scale.
 inline constexpr int SKILL_LEVEL_MAX = 20;
 
-// How a strength is played: the iterations, the nodes of the search (and as
-// many again to score the root moves for the choice; 0 for no limit), and
-// how many centipawns below the best a root move may score and still be
-// chosen.
+// How a strength is played: the iterations, the nodes of the search (0 for
+// no limit), the best root moves each iteration finds with their scores
+// (the search's MultiPV lines, at least), and how many centipawns below the
+// best a line may score and still be chosen.
 struct StrengthPlan {
     int depth = 0;
     std::uint64_t nodes = 0;
+    int lines = 1;
     int spread = 0;
 };
 

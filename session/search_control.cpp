@@ -56,6 +56,27 @@ void start_search(Session& s, SearchPurpose purpose, const Board& root, const Se
         event.result = result;
         queue->put_report(std::move(event));
     };
+    // Bounds and progress are UCI's alone to show.
+    if (purpose == SearchPurpose::INTERFACE) {
+        listener.bound_found = [queue, id](const IterationReport& report) {
+            ReportEvent event;
+            event.search = id;
+            event.iteration = report;
+            event.bound = true;
+            queue->put_report(std::move(event));
+        };
+        listener.progress = [queue, id](const ProgressReport& report) {
+            ReportEvent event;
+            event.search = id;
+            event.progress = report;
+            queue->put_report(std::move(event));
+        };
+    }
+    // A UCI interface shows whole lines; xboard and the console do with the
+    // selective search.
+    SearchSettings settings = s.engine.search_settings();
+    settings.whole_lines = s.uci_mode || settings.selective;
+    s.engine.set_settings(settings);
     s.engine.set_position(root, history);
     s.engine.go(limits, std::move(listener));
 }
@@ -144,8 +165,19 @@ void handle_report(Session& s, const ReportEvent& event) {
         finish_search(s, event.result);
         return;
     }
-    c.active->hint.add_iteration(event.iteration.pv);
-    c.active->last_iteration = event.iteration;
+    if (event.progress || event.bound) {
+        if (c.active->purpose != SearchPurpose::INTERFACE) return;
+        if (event.progress)
+            uci_progress(s, *event.progress);
+        else
+            uci_bound_line(s, event.iteration);
+        return;
+    }
+    // The best line is the one hints and a pondered move come from.
+    if (event.iteration.line == 1) {
+        c.active->hint.add_iteration(event.iteration.pv);
+        c.active->last_iteration = event.iteration;
+    }
     if (c.active->purpose == SearchPurpose::INTERFACE) {
         uci_iteration_done(s, event.iteration);
         return;

@@ -5,6 +5,7 @@
 
 #include "search/hash_memory.hpp"
 #include "search/helper_threads.hpp"
+#include "search/search_settings.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
@@ -41,6 +42,19 @@ long long ponder_value(const Session& s) { return s.ponder ? 1 : 0; }
 std::string set_ponder(Session& s, long long on) {
     s.ponder = on != 0;
     if (!s.ponder) stop_pondering(s);
+    return "";
+}
+
+// MultiPV is the number of best root moves a search reports, each with its
+// own line; the move played is the best line's.
+long long one() { return 1; }
+long long multipv_max() { return MAX_MULTIPV; }
+long long multipv_value(const Session& s) { return s.engine.search_settings().multipv; }
+std::string set_multipv(Session& s, long long lines) {
+    if (lines < 1 || lines > MAX_MULTIPV) return "MultiPV must be 1 to " + std::to_string(MAX_MULTIPV);
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.multipv = int(lines);
+    s.engine.set_settings(wanted);
     return "";
 }
 
@@ -85,6 +99,7 @@ const Setting SETTINGS[] = {
      "cores", "smp=1"},
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+    {"MultiPV", SettingType::SPIN, one, 1, multipv_max, "lines", multipv_value, set_multipv, nullptr, nullptr, nullptr},
     {"UCI_LimitStrength", SettingType::CHECK, zero, 0, zero, "", limit_strength_value, set_limit_strength, nullptr,
      nullptr, nullptr},
     {"UCI_Elo", SettingType::SPIN, elo_default, STRENGTH_ELO_MIN, elo_max, "an Elo", elo_value, set_elo, nullptr,

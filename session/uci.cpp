@@ -18,8 +18,11 @@
 
 namespace {
 
+// With MultiPV above 1 every info line of a search names its line.
+bool lines_numbered(const Session& s) { return s.engine.search_settings().multipv > 1; }
+
 void announce(Session& s, const Board& root, const SearchResult& result) {
-    s.sink.out(uci_result_lines(root, result, s.uci.last));
+    s.sink.out(uci_result_lines(root, result, s.uci.last, lines_numbered(s)));
 }
 
 // A move the interface may no longer wait for: the held one is announced, a
@@ -173,10 +176,15 @@ bool dispatch_uci_command(Session& s, std::string_view line) {
 
 void uci_iteration_done(Session& s, const IterationReport& report) {
     UciSearchState& state = s.uci;
+    s.sink.out(uci_info_line(report, lines_numbered(s)));
+    if (report.line != 1) return;
     state.last = report;
-    s.sink.out(uci_info_line(report));
     if (state.mate > 0 && report.score > MATE_BOUND && (MATE - report.score + 1) / 2 <= state.mate) stop_search(s);
 }
+
+void uci_bound_line(Session& s, const IterationReport& report) { s.sink.out(uci_info_line(report, lines_numbered(s))); }
+
+void uci_progress(Session& s, const ProgressReport& progress) { s.sink.out(uci_progress_line(progress)); }
 
 void uci_search_done(Session& s, const Board& root, const SearchResult& result) {
     UciSearchState& state = s.uci;

@@ -66,6 +66,8 @@ TEST(StrengthPlan, WeakerElosSearchLessAndSpreadMore) {
         EXPECT_GE(plan.depth, last.depth) << elo;
         EXPECT_GE(plan.nodes, last.nodes) << elo;
         EXPECT_LE(plan.spread, last.spread) << elo;
+        EXPECT_LE(plan.lines, last.lines) << elo;
+        EXPECT_GE(plan.lines, 2) << elo << ": a choice needs lines to choose from";
         // Below a minor piece: a limited search never gives one away.
         EXPECT_LT(plan.spread, value_of(KNIGHT)) << elo;
         last = plan;
@@ -76,6 +78,7 @@ TEST(StrengthPlan, WeakerElosSearchLessAndSpreadMore) {
         EXPECT_EQ(full.depth, MAX_SEARCH_DEPTH) << top;
         EXPECT_EQ(full.nodes, 0u) << top;
         EXPECT_EQ(full.spread, 0) << top;
+        EXPECT_EQ(full.lines, 1) << top;
     }
 }
 
@@ -194,6 +197,37 @@ TEST(StrengthSearch, NeverLeavesAPieceEnPrise) {
                 EXPECT_GT(kept, best - value_of(KNIGHT))
                     << fen << " at " << elo << " seed " << seed << ": " << to_san(b, m);
             }
+    }
+}
+
+// The lines found for the choice are the search's own: with MultiPV 1 each
+// depth reports its best line alone, as a full-strength search does, and
+// the move played is one of the lines found.
+TEST(StrengthSearch, ShowsOnlyTheLinesAskedFor) {
+    for (int multipv : {1, 2}) {
+        Engine engine;
+        SearchSettings settings;
+        settings.strength = StrengthLimit{1500, 3};
+        settings.multipv = multipv;
+        engine.set_settings(settings);
+        std::vector<IterationReport> reports;
+        SearchResult result;
+        SearchListener listener;
+        listener.iteration_done = [&reports](const IterationReport& r) { reports.push_back(r); };
+        listener.bound_found = [&reports](const IterationReport& r) { reports.push_back(r); };
+        listener.search_done = [&result](const SearchResult& r) { result = r; };
+        const Board b = board_from_fen_text("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", false);
+        engine.set_position(b, RepetitionTable{});
+        SearchLimits limits;
+        limits.infinite = true;
+        engine.go(limits, std::move(listener));
+        engine.wait();
+        ASSERT_FALSE(reports.empty());
+        for (const IterationReport& r : reports) {
+            EXPECT_LE(r.line, multipv) << "depth " << r.depth;
+            EXPECT_EQ(r.lines, multipv) << "depth " << r.depth;
+        }
+        EXPECT_TRUE(legal(b, result.best));
     }
 }
 
