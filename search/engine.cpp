@@ -88,7 +88,7 @@ void Engine::run_main() {
         // same key its choice is drawn with.
         if (settings.strength.limited())
             for (const std::unique_ptr<Searcher>& worker : workers)
-                worker->evaluation->noise.reseed(std::uint32_t(choice_key(settings.strength.seed, root.hash)));
+                worker->evaluation->noise.reseed(std::uint32_t(choice_key(settings.strength.seed, root)));
         // The helpers look for the best move alone: the lines are the main
         // worker's.
         SearchSettings helper_settings = settings;
@@ -111,7 +111,7 @@ void Engine::run_main() {
         depth_reached_by_helper.store(false, std::memory_order_relaxed);
         if (settings.strength.limited() && !result.stopped && !result.pv.empty())
             main.choose_weaker_move(result, plan_for_elo(settings.strength.elo).spread,
-                                    choice_key(settings.strength.seed, root.hash));
+                                    choice_key(settings.strength.seed, root));
         result.statistics = main.statistics();
         for (std::size_t i = 1; i < workers.size(); ++i) result.statistics += workers[i]->statistics();
         result.elapsed_ms = now_ms() - main.search_start;

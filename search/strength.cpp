@@ -17,7 +17,7 @@ struct Anchor {
 };
 constexpr Anchor ANCHORS[] = {
     {1350, {1, 400, 8, 150}},
-    {1500, {4, 15000, 6, 50}},
+    {1500, {4, 40000, 5, 40}},
     {1800, {6, 60000, 4, 30}},
     {2000, {20, 5000000, 1, 0}},
 };
@@ -55,7 +55,15 @@ int elo_for_skill(int skill) {
     return STRENGTH_ELO_MIN + skill * (STRENGTH_ELO_MAX - STRENGTH_ELO_MIN) / SKILL_LEVEL_MAX;
 }
 
-std::uint64_t choice_key(std::uint64_t seed, std::uint64_t position_hash) { return mix(mix(seed) ^ position_hash); }
+// The pieces, the side to move, the castling rights and the en passant
+// square, each mixed in turn.
+std::uint64_t choice_key(std::uint64_t seed, const Board& b) {
+    std::uint64_t key = mix(seed);
+    for (Bitboard pieces : b.by_color) key = mix(key ^ pieces);
+    for (Bitboard pieces : b.by_kind) key = mix(key ^ pieces);
+    return mix(key ^ (std::uint64_t(std::uint8_t(b.to_move)) | std::uint64_t(b.ep_square) << 8 |
+                      std::uint64_t(b.castle_flags) << 16));
+}
 
 // A move's weight is how far inside the spread it scores, plus one: the best
 // move is spread + 1 times as likely as one at the spread's edge.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "board/board.hpp"
 #include "board/move.hpp"
 #include "search/score.hpp"
 
@@ -59,10 +60,12 @@ struct ScoredMove {
 
 // The move to play among the scored root moves (at least one): one of those
 // within spread of the best score, the nearer ones the likelier, drawn from
-// key (a hash of the seed and the position), so that a seed and a position
+// key (choice_key's), so that a seed and a position
 // always give the same move. A mate is never passed over: when the best
 // score mates, the fastest mate is played.
 Move choose_move(std::span<const ScoredMove> scored, int spread, std::uint64_t key);
 
-// The key of a choice: the seed mixed with the position's hash.
-std::uint64_t choice_key(std::uint64_t seed, std::uint64_t position_hash);
+// The key of a choice: the seed mixed with the position. The position's
+// own hash will not do: its keys are drawn from the clock at start-up, and
+// a seed must repeat its moves in every run of the program.
+std::uint64_t choice_key(std::uint64_t seed, const Board& b);

@@ -38,7 +38,7 @@ TEST(StrengthChoice, PlaysTheBestWhereNoChoiceIsLeft) {
         std::vector<ScoredMove> scored;
         for (std::size_t i = 0; i < c.scores.size(); ++i) scored.push_back({move_number(int(i)), c.scores[i]});
         for (std::uint64_t key = 0; key < 50; ++key)
-            EXPECT_EQ(choose_move(scored, c.spread, choice_key(key, 99)), move_number(c.best)) << c.what;
+            EXPECT_EQ(choose_move(scored, c.spread, key), move_number(c.best)) << c.what;
     }
 }
 
@@ -48,7 +48,7 @@ TEST(StrengthChoice, SpreadsOverTheMovesNearTheBest) {
     const std::vector<ScoredMove> scored = {
         {move_number(0), 0}, {move_number(1), -60}, {move_number(2), 30}, {move_number(3), -71}, {move_number(4), 25}};
     std::map<int, int> played;
-    for (std::uint64_t key = 0; key < 4000; ++key) ++played[int(choose_move(scored, 100, choice_key(7, key)).from) - 8];
+    for (std::uint64_t key = 0; key < 4000; ++key) ++played[int(choose_move(scored, 100, key).from) - 8];
     EXPECT_EQ(played.count(3), 0u) << "a move 101 below the best";
     EXPECT_GT(played[2], played[4]);
     EXPECT_GT(played[4], played[0]);
