@@ -96,12 +96,15 @@ TEST(StrengthPlan, SkillLevelsClimbTheEloScale) {
 constexpr int LEVELS[] = {STRENGTH_ELO_MIN, 1500, 1650, 1800};
 constexpr std::uint64_t SEEDS[] = {1, 2, 77, 2147483647};
 
-SearchResult limited_search(Engine& engine, const Board& b, int elo, std::uint64_t seed) {
+// A search at elo under seed, on a clock of 300 ms, or with none, when only
+// the plan's depth and nodes are to end it.
+SearchResult limited_search(Engine& engine, const Board& b, int elo, std::uint64_t seed, bool clock = true) {
     SearchSettings settings;
     settings.strength = StrengthLimit{elo, seed};
     engine.set_settings(settings);
     SearchLimits limits;
     limits.time_ms = 300;
+    limits.infinite = !clock;
     return search_and_wait(engine, b, limits);
 }
 
@@ -238,7 +241,7 @@ TEST(StrengthSearch, RepeatsItsMovesUnderOneSeed) {
         Board b = start_position();
         std::string moves;
         for (int ply = 0; ply < 16 && count_legal_moves(b) > 0; ++ply) {
-            const Move m = limited_search(engine, b, elo, seed).best;
+            const Move m = limited_search(engine, b, elo, seed, false).best;
             moves += to_san(b, m) + ' ';
             apply(b, m);
         }
