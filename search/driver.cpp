@@ -75,8 +75,10 @@ void Searcher::check_time() {
     if (engine.stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
     if (number != 0 && engine.helpers_stop.load(std::memory_order_relaxed)) tree.aborted = true;
     // A helper's line of the last depth makes the other searches there
-    // unneeded; the first iteration always completes.
-    if (accepted_depth > 0 && engine.depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
+    // unneeded; the first iteration always completes. Several lines are the
+    // main worker's alone: it searches them all.
+    if (accepted_depth > 0 && lines_searched == 1 && engine.depth_reached_by_helper.load(std::memory_order_relaxed))
+        tree.aborted = true;
     progress_nodes.store(completed_nodes - completed_qnodes + tree.nodes, std::memory_order_relaxed);
     progress_qnodes.store(completed_qnodes + tree.qnodes, std::memory_order_relaxed);
     if (listener && listener->progress) report_progress(now);
@@ -201,22 +203,25 @@ Score Searcher::search_line(const Board& b, int depth, int line, Score centre, i
         ++tree.counters.asp_count;
         return v;
     }
-    // A fail high cut the line at the move that failed high; a fail low
-    // found none better than the window, so the line known is the last.
+    // A fail high cut the line at the move that failed high (or the table's
+    // move, when the table closed the window); a fail low found none better
+    // than the window, so the line known is the last (none in the first
+    // iteration). Lines found only for the strength limit's choice are not
+    // shown.
     if (!tree.aborted && listener && listener->bound_found && line < settings.multipv) {
         MoveList known;
-        if (v >= high && tree.root_best != NULL_MOVE)
-            known.push(tree.root_best);
-        else if (v <= low)
+        if (v <= low)
             known = previous;
-        if (!known.empty()) {
-            IterationReport report = iteration_report(b, depth, v, known);
-            report.total_nodes += tree.nodes + tree.qnodes;
-            report.line = line + 1;
-            report.lines = std::min(lines_wanted(b), settings.multipv);
-            report.bound = v >= high ? LOWER : UPPER;
-            listener->bound_found(report);
-        }
+        else if (tree.root_best != NULL_MOVE)
+            known.push(tree.root_best);
+        else
+            known = line_pv;
+        IterationReport report = iteration_report(b, depth, v, known);
+        report.total_nodes += tree.nodes + tree.qnodes;
+        report.line = line + 1;
+        report.lines = std::min(lines_searched, settings.multipv);
+        report.bound = v >= high ? LOWER : UPPER;
+        listener->bound_found(report);
     }
     line_pv.clear();
     return tree.search(b, depth, 0, line_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
@@ -355,7 +360,8 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     next_nodes_report = search_start + PROGRESS_AFTER_MS;
     excluded_root_moves.clear();
     std::fill(line_centres.begin(), line_centres.end(), Score(0));
-    const int wanted = lines_wanted(b);
+    lines_searched = lines_wanted(b);
+    const int wanted = lines_searched;
     complete_lines = 0;
 
 #ifndef NDEBUG

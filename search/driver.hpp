@@ -161,6 +161,7 @@ class Searcher {
     // (those of the last accepted iteration), and the root moves of the
     // lines already found in this iteration, which the next line leaves out.
     std::vector<RootLine> lines;
+    int lines_searched = 1;  // at each depth, by this search
     std::vector<Score> line_centres;
     MoveList excluded_root_moves;
     // The root moves and scores of the lines of the last iteration that

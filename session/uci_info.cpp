@@ -32,7 +32,10 @@ const char* bound_text(const IterationReport& r) {
     return "";
 }
 
+// No line is shown as none: a window that failed low in the first
+// iteration knows no line.
 std::string pv_text(const MoveList& pv) {
+    if (pv.empty()) return "";
     std::string text = " pv";
     for (Move m : pv) text += ' ' + uci_move(m);
     return text;
@@ -76,13 +79,17 @@ std::string uci_result_lines(const Board& root, const SearchResult& result, cons
         return std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") + "\nbestmove 0000\n";
     }
     // The totals again when the search went on after its last line.
+    // The line is the one last shown for the same move and depth, which may
+    // go on past the search's own.
     const SearchStatistics& s = result.statistics;
+    const bool shown = last.depth == result.depth && last.pv.count >= result.pv.count && !last.pv.empty() &&
+                       last.pv.at(0) == result.best;
     std::string lines;
     if (last.depth == 0 || s.total_nodes != last.total_nodes)
         lines = figures(result.depth, last.seldepth, numbered ? 1 : 0, result.score,
                         last.partial && result.depth == last.depth ? " lowerbound" : "", s.total_nodes,
                         result.elapsed_ms, last.hashfull) +
-                pv_text(result.pv) + '\n';
+                pv_text(shown ? last.pv : result.pv) + '\n';
     lines += "bestmove " + uci_move(result.best);
     Board after = root;
     apply(after, result.best);
