@@ -5,9 +5,12 @@
 #include "eval/pawn_table.hpp"
 
 // The evaluation's noise: a linear congruential generator, state 1 when it is
-// made and never reseeded. Each draw gives 0 .. 0x7FFF.
+// made. Only a search under a strength limit reseeds it, so that its seed
+// repeats its moves. Each draw gives 0 .. 0x7FFF.
 class EvalNoise {
   public:
+    void reseed(std::uint32_t state) { state_ = state; }
+
     int draw() {
         state_ = state_ * 214013u + 2531011u;
         return int((state_ >> 16) & 0x7FFF);

@@ -142,6 +142,23 @@ Move Searcher::expected_reply(const Board& b, Move m) {
     return NULL_MOVE;
 }
 
+// The choice is among the lines of the last iteration that found all it
+// wanted, each scored at its full depth: an iteration cut short by the node
+// limit or the clock leaves fewer. A mate either way is played as the search
+// found it.
+void Searcher::choose_weaker_move(SearchResult& result, int spread, std::uint64_t key) const {
+    if (spread <= 0 || complete_lines == 0 || std::abs(int(result.score)) > MATE_BOUND) return;
+    const Move chosen =
+        choose_move(std::span<const ScoredMove>(complete_scores, std::size_t(complete_lines)), spread, key);
+    if (chosen == NULL_MOVE || chosen == result.pv.at(0)) return;
+    for (int k = 0; k < complete_lines; ++k) {
+        if (complete_scores[k].move != chosen) continue;
+        result.score = complete_scores[k].score;
+        result.pv = lines[std::size_t(k)].pv.at(0) == chosen ? lines[std::size_t(k)].pv : MoveList{};
+        if (result.pv.empty()) result.pv.push(chosen);
+    }
+}
+
 // The first legal move in the order the search would try it; the move of
 // last resort when the clock runs out before any move was scored.
 Move Searcher::first_legal_move(const Board& b) {
@@ -164,7 +181,9 @@ bool Searcher::root_move_allowed(Move m) const {
 }
 
 int Searcher::lines_wanted(const Board& b) const {
-    if (number != 0 || settings.multipv <= 1) return 1;
+    int asked = settings.multipv;
+    if (settings.strength.limited()) asked = std::max(asked, plan_for_elo(settings.strength.elo).lines);
+    if (number != 0 || asked <= 1) return 1;
     MoveList list;
     generate_moves(b, list);
     int allowed = 0;
@@ -172,7 +191,7 @@ int Searcher::lines_wanted(const Board& b) const {
         Board copy = b;
         if (limits.allows_root_move(m) && apply(copy, m)) ++allowed;
     }
-    return std::clamp(allowed, 1, std::min(settings.multipv, int(lines.size())));
+    return std::clamp(allowed, 1, std::min(asked, int(lines.size())));
 }
 
 Score Searcher::search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
@@ -187,8 +206,9 @@ Score Searcher::search_line(const Board& b, int depth, int line, Score centre, i
     // A fail high cut the line at the move that failed high (or the table's
     // move, when the table closed the window); a fail low found none better
     // than the window, so the line known is the last (none in the first
-    // iteration).
-    if (!tree.aborted && listener && listener->bound_found) {
+    // iteration). Lines found only for the strength limit's choice are not
+    // shown.
+    if (!tree.aborted && listener && listener->bound_found && line < settings.multipv) {
         MoveList known;
         if (v <= low)
             known = previous;
@@ -199,7 +219,7 @@ Score Searcher::search_line(const Board& b, int depth, int line, Score centre, i
         IterationReport report = iteration_report(b, depth, v, known);
         report.total_nodes += tree.nodes + tree.qnodes;
         report.line = line + 1;
-        report.lines = lines_searched;
+        report.lines = std::min(lines_searched, settings.multipv);
         report.bound = v >= high ? LOWER : UPPER;
         listener->bound_found(report);
     }
@@ -216,11 +236,13 @@ void Searcher::sort_lines(int found) {
 
 void Searcher::report_lines(const Board& b, int depth, int found) {
     if (!listener || !listener->iteration_done) return;
-    for (int k = 0; k < found; ++k) {
+    // Lines found only for the strength limit's choice are not shown.
+    const int shown = std::min(found, settings.multipv);
+    for (int k = 0; k < shown; ++k) {
         const RootLine& line = lines[std::size_t(k)];
         IterationReport report = iteration_report(b, depth, line.score, line.pv);
         report.line = k + 1;
-        report.lines = found;
+        report.lines = shown;
         listener->iteration_done(report);
     }
 }
@@ -340,6 +362,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     std::fill(line_centres.begin(), line_centres.end(), Score(0));
     lines_searched = lines_wanted(b);
     const int wanted = lines_searched;
+    complete_lines = 0;
 
 #ifndef NDEBUG
     const RepetitionTable rt_before = tree.rt;
@@ -435,6 +458,11 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         pv = lines[0].pv;
         accepted_depth = d;
         report_lines(b, d, found);
+        if (found == wanted) {
+            complete_lines = found;
+            for (int k = 0; k < found; ++k)
+                complete_scores[k] = ScoredMove{lines[std::size_t(k)].pv.at(0), lines[std::size_t(k)].score};
+        }
         prev = v;
         for (int k = 1; k < found; ++k) line_centres[std::size_t(k)] = lines[std::size_t(k)].score;
         // An interrupted line ends the search with the lines before it.

@@ -85,6 +85,11 @@ class Searcher {
     // The nodes this worker last showed other threads.
     NodeCounts published_nodes() const;
 
+    // The strength limit's move, after the search: one of the root moves of
+    // the last iteration's lines within spread of the best, chosen with key.
+    // The result then holds that move, its score and its line.
+    void choose_weaker_move(SearchResult& result, int spread, std::uint64_t key) const;
+
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();
@@ -92,8 +97,10 @@ class Searcher {
     // A root move this root search may choose: one the limits allow and no
     // line of this iteration has taken yet.
     bool root_move_allowed(Move m) const;
-    // The lines this search reports at each depth: the MultiPV setting for
-    // the main worker, at most the root moves it may choose; 1 for a helper.
+    // The lines this search finds at each depth: the MultiPV setting's, or
+    // the strength limit's when it wants more for its choice (those beyond
+    // MultiPV are not reported), at most the root moves it may choose; 1
+    // for a helper.
     int lines_wanted(const Board& b) const;
     // One root search for one line, with the moves of the lines already
     // found left out: an aspiration window around centre, searched again
@@ -157,6 +164,10 @@ class Searcher {
     int lines_searched = 1;  // at each depth, by this search
     std::vector<Score> line_centres;
     MoveList excluded_root_moves;
+    // The root moves and scores of the lines of the last iteration that
+    // found every line it wanted, best first, for the strength limit.
+    ScoredMove complete_scores[MAX_MULTIPV];
+    int complete_lines = 0;
     // What the progress reports have shown: the root move begun and its
     // number and depth, and when the next count of nodes is due.
     std::uint32_t shown_root_move = 0;

@@ -37,6 +37,11 @@ void Engine::go(const SearchLimits& search_limits, SearchListener search_listene
     stop();
     wait();
     limits = search_limits;
+    if (settings.strength.limited()) {
+        const StrengthPlan plan = plan_for_elo(settings.strength.elo);
+        limits.depth = std::min(limits.depth, plan.depth);
+        limits.nodes = limits.nodes == 0 ? plan.nodes : std::min(limits.nodes, plan.nodes);
+    }
     listener = std::move(search_listener);
     stop_requested.store(false, std::memory_order_relaxed);
     late_deadline.store(0, std::memory_order_relaxed);
@@ -79,6 +84,11 @@ void Engine::run_main() {
         // must not search on past the main worker's deadline, taking the
         // cores the main worker needs to see it.
         const std::uint64_t start = now_ms();
+        // A limited search repeats under its seed: its noise starts from the
+        // same key its choice is drawn with.
+        if (settings.strength.limited())
+            for (const std::unique_ptr<Searcher>& worker : workers)
+                worker->evaluation->noise.reseed(std::uint32_t(choice_key(settings.strength.seed, root)));
         // The helpers look for the best move alone: the lines are the main
         // worker's.
         SearchSettings helper_settings = settings;
@@ -93,8 +103,6 @@ void Engine::run_main() {
         result.score = main.iterate(root, std::clamp(limits.depth, 1, DEPTH_LIMIT), result.pv);
         helpers_stop.store(true, std::memory_order_relaxed);
         for (std::size_t i = 1; i < workers.size(); ++i) pool[i]->wait();
-        result.statistics = main.statistics();
-        for (std::size_t i = 1; i < workers.size(); ++i) result.statistics += workers[i]->statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = main.accepted_depth;
         if (main.lines_searched == 1 && adopt_deeper_helper_line(result))
@@ -102,6 +110,11 @@ void Engine::run_main() {
         // The flag is the search's: a worker's own iterations called later
         // (the tests' node searches) must not read it.
         depth_reached_by_helper.store(false, std::memory_order_relaxed);
+        if (settings.strength.limited() && !result.stopped && !result.pv.empty())
+            main.choose_weaker_move(result, plan_for_elo(settings.strength.elo).spread,
+                                    choice_key(settings.strength.seed, root));
+        result.statistics = main.statistics();
+        for (std::size_t i = 1; i < workers.size(); ++i) result.statistics += workers[i]->statistics();
         result.elapsed_ms = now_ms() - main.search_start;
         if (!result.pv.empty()) result.best = result.pv.at(0);
         result.ponder = result.pv.count >= 2 ? result.pv.at(1) : main.expected_reply(root, result.best);

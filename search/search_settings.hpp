@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/strength.hpp"
+
 // The most lines a search reports side by side.
 inline constexpr int MAX_MULTIPV = 256;
 
@@ -17,6 +19,9 @@ struct SearchSettings {
     // line ends, up to the depth searched: the faces ask for it (UCI always,
     // the others with the selective search).
     bool whole_lines = false;
+    // A strength below full: every search is cut to its plan's depth and
+    // nodes, and its move chosen among the root moves near the best.
+    StrengthLimit strength;
 
     bool operator==(const SearchSettings&) const = default;
 };

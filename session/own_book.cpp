@@ -55,4 +55,4 @@ void set_own_book(Session& s, bool on) {
     s.own_book.fault_told = false;
 }
 
-void seed_choices(Session& s) { s.own_book.random.seed(s.random_seed != 0 ? std::uint64_t(s.random_seed) : now_ms()); }
+void seed_choices(Session& s) { s.own_book.random.seed(random_seed(s)); }

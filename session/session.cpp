@@ -6,7 +6,8 @@
 #include "session/search_control.hpp"
 #include "util/platform.hpp"
 
-Session::Session(OutputSink& output) : sink(output) {
+// The clock seed is never 0, which Random Seed keeps for "from the clock".
+Session::Session(OutputSink& output) : sink(output), clock_seed(now_ms() | 1) {
     game.set_up(start_position());
     seed_choices(*this);
 }
@@ -39,6 +40,15 @@ void start_up() {
     seed_random(std::uint32_t(now_ms()));
     init_tables();
     make_standard_streams_unbuffered();
+}
+
+std::uint64_t random_seed(const Session& s) { return s.random_seed != 0 ? std::uint64_t(s.random_seed) : s.clock_seed; }
+
+void apply_strength(Session& s) {
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.strength.elo = s.limit_strength ? s.uci_elo : elo_for_skill(s.skill_level);
+    wanted.strength.seed = random_seed(s);
+    s.engine.set_settings(wanted);
 }
 
 std::string banner_text() {

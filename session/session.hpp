@@ -17,6 +17,9 @@ enum GameStatus { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, 
 inline constexpr const char* REVISION_TEXT = "0.1";
 inline constexpr const char* ENGINE_NAME = "Tarvold";
 
+// UCI_Elo before it is set: a club player's strength.
+inline constexpr int DEFAULT_UCI_ELO = 1500;
+
 // Everything a command can change: the game, its settings, the engine and
 // the session's modes, and the sink it writes to. The program has one; a test
 // may build several, each with its own engine and inbox. Only the thread
@@ -63,10 +66,17 @@ struct Session {
     // differ, so until NEW or a SETBOARD that is read the engine neither
     // thinks nor takes a move or a take-back on the old position.
     bool position_refused = false;
-    std::string prompt = "> ";
-    // Random Seed: where the session's random choices start, 0 for a fresh
-    // seed from the clock at start-up.
+    // The strength limit as the settings hold it: UCI_LimitStrength with
+    // UCI_Elo, and Skill Level, which counts only while the first is off.
+    bool limit_strength = false;
+    int uci_elo = DEFAULT_UCI_ELO;
+    int skill_level = SKILL_LEVEL_MAX;
+    // The Random Seed setting: a seed that makes the engine's random choices
+    // repeat, or 0 for clock_seed, drawn from the clock when the session
+    // starts.
     long long random_seed = 0;
+    std::uint64_t clock_seed;
+    std::string prompt = "> ";
     // Move Overhead: the milliseconds a move costs on the interface's clock
     // besides the engine's thinking (pipes, an adapter, the network); every
     // clock rule keeps them back.
@@ -87,6 +97,14 @@ GameStatus game_status(const Session& s);
 
 // Writes the result line of a finished game and stops the engine.
 void report_result(Session& s, GameStatus status);
+
+// The seed the engine's random choices start from: Random Seed, or the
+// session's clock seed when that is 0.
+std::uint64_t random_seed(const Session& s);
+
+// Hands the strength settings to the engine: UCI_Elo while UCI_LimitStrength
+// is on, otherwise Skill Level's Elo (none at full strength), with the seed.
+void apply_strength(Session& s);
 
 std::string banner_text();
 void print_prompt(Session& s);

@@ -68,13 +68,39 @@ std::string set_own_book_setting(Session& s, long long on) {
 std::string book_file_text(const Session& s) { return s.own_book.book.path(); }
 std::string set_book_file_setting(Session& s, const std::string& path) { return set_book_file(s, path); }
 
-// Random Seed: 0 takes a fresh seed from the clock; any other seed repeats
-// the choices from the moment it is set.
+// The strength limit: UCI_LimitStrength with UCI_Elo wins over Skill Level,
+// as interfaces expect of an engine that offers both.
+long long limit_strength_value(const Session& s) { return s.limit_strength ? 1 : 0; }
+std::string set_limit_strength(Session& s, long long on) {
+    s.limit_strength = on != 0;
+    apply_strength(s);
+    return "";
+}
+long long elo_default() { return DEFAULT_UCI_ELO; }
+long long elo_max() { return STRENGTH_ELO_MAX; }
+long long elo_value(const Session& s) { return s.uci_elo; }
+std::string set_elo(Session& s, long long elo) {
+    s.uci_elo = int(elo);
+    apply_strength(s);
+    return "";
+}
+long long skill_max() { return SKILL_LEVEL_MAX; }
+long long skill_value(const Session& s) { return s.skill_level; }
+std::string set_skill(Session& s, long long skill) {
+    s.skill_level = int(skill);
+    apply_strength(s);
+    return "";
+}
+
+// Random Seed repeats the engine's random choices (the book's, the strength
+// limit's) from the moment it is set; 0 draws a seed from the clock at
+// start-up.
 long long seed_max() { return 2147483647; }
 long long seed_value(const Session& s) { return s.random_seed; }
 std::string set_seed(Session& s, long long seed) {
     s.random_seed = seed;
     seed_choices(s);
+    apply_strength(s);
     return "";
 }
 
@@ -97,9 +123,15 @@ const Setting SETTINGS[] = {
     {"OwnBook", SettingType::CHECK, zero, 0, zero, "", own_book_value, set_own_book_setting, nullptr, nullptr, nullptr},
     {"Book File", SettingType::STRING, zero, 0, zero, FILE_TEXT, no_value, nullptr, nullptr, nullptr, nullptr,
      book_file_text, set_book_file_setting},
-    {"Random Seed", SettingType::SPIN, zero, 0, seed_max, "a number", seed_value, set_seed, nullptr, nullptr, nullptr},
+    {"Random Seed", SettingType::SPIN, zero, 0, seed_max, "a seed", seed_value, set_seed, nullptr, nullptr, nullptr},
     {"Move Overhead", SettingType::SPIN, overhead_default, 0, overhead_max, "milliseconds", overhead_value,
      set_overhead, nullptr, nullptr, nullptr},
+    {"UCI_LimitStrength", SettingType::CHECK, zero, 0, zero, "", limit_strength_value, set_limit_strength, nullptr,
+     nullptr, nullptr},
+    {"UCI_Elo", SettingType::SPIN, elo_default, STRENGTH_ELO_MIN, elo_max, "an Elo", elo_value, set_elo, nullptr,
+     nullptr, nullptr},
+    {"Skill Level", SettingType::SPIN, skill_max, 0, skill_max, "a level", skill_value, set_skill, nullptr, nullptr,
+     nullptr},
 };
 
 }  // namespace

@@ -76,10 +76,10 @@ TEST_F(BookSettings, NumbersAndChecksRefuseWhatIsOutOfRange) {
         const char* answer;
     } cases[] = {
         {UCI, "setoption name Move Overhead value 5001", "info string Move Overhead takes milliseconds from 0 to 5000"},
-        {UCI, "setoption name Random Seed value 2147483648", "info string Random Seed takes a number from 0 to "},
+        {UCI, "setoption name Random Seed value 2147483648", "info string Random Seed takes a seed from 0 to "},
         {UCI, "setoption name OwnBook value yes", "info string OwnBook takes true or false, not yes"},
         {COMMAND, "option Move Overhead=-1", "Error (Move Overhead takes milliseconds from 0 to 5000, not -1)"},
-        {COMMAND, "option Random Seed=seven", "Error (Random Seed takes a number from 0 to 2147483647, not seven)"},
+        {COMMAND, "option Random Seed=seven", "Error (Random Seed takes a seed from 0 to 2147483647, not seven)"},
         {COMMAND, "option OwnBook=true", "Error (OwnBook takes 1 or 0, not true)"},
     };
     run(COMMAND, "option Move Overhead=250");

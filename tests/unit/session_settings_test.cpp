@@ -58,6 +58,14 @@ TEST_F(Settings, EachFaceSetsTheRowItNames) {
         {COMMAND, "cores 2", "Threads", 2},
         {COMMAND, "hard", "Ponder", 1},
         {COMMAND, "easy", "Ponder", 0},
+        {UCI, "setoption name UCI_LimitStrength value true", "UCI_LimitStrength", 1},
+        {UCI, "setoption name uci_elo value 1800", "UCI_Elo", 1800},
+        {UCI, "setoption name Skill Level value 3", "Skill Level", 3},
+        {UCI, "setoption name Random Seed value 2147483647", "Random Seed", 2147483647},
+        {COMMAND, "option UCI_LimitStrength=0", "UCI_LimitStrength", 0},
+        {COMMAND, "option UCI_Elo=1350", "UCI_Elo", 1350},
+        {COMMAND, "option skill level=0", "Skill Level", 0},
+        {COMMAND, "option Random Seed=0", "Random Seed", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.face, c.line), "") << c.line;
@@ -105,6 +113,66 @@ TEST_F(Settings, RefusedValuesChangeNothing) {
         EXPECT_EQ(value_of("Threads"), 2) << c.line;
         EXPECT_EQ(value_of("Ponder"), 1) << c.line;
         EXPECT_EQ(value_of("MultiPV"), 4) << c.line;
+    }
+}
+
+TEST_F(Settings, StrengthValuesOutOfRangeChangeNothing) {
+    run(UCI, "setoption name UCI_Elo value 1600");
+    run(UCI, "setoption name Skill Level value 7");
+    run(UCI, "setoption name Random Seed value 42");
+    const struct {
+        Face face;
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {UCI, "setoption name UCI_Elo value 1349", "info string UCI_Elo takes an Elo from 1350 to 2000, not 1349"},
+        {UCI, "setoption name UCI_Elo value 2001", "info string UCI_Elo takes an Elo from 1350 to 2000, not 2001"},
+        {UCI, "setoption name Skill Level value 21", "info string Skill Level takes a level from 0 to 20, not 21"},
+        {UCI, "setoption name Skill Level value -1", "info string Skill Level takes a level from 0 to 20, not -1"},
+        {UCI, "setoption name Random Seed value 2147483648",
+         "info string Random Seed takes a seed from 0 to 2147483647, not 2147483648"},
+        {UCI, "setoption name UCI_LimitStrength value 1", "info string UCI_LimitStrength takes true or false, not 1"},
+        {COMMAND, "option UCI_Elo=strong", "Error (UCI_Elo takes an Elo from 1350 to 2000, not strong)"},
+        {COMMAND, "option Random Seed=-3", "Error (Random Seed takes a seed from 0 to 2147483647, not -3)"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = run(c.face, c.line);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.line << ": " << answer;
+        EXPECT_EQ(value_of("UCI_Elo"), 1600) << c.line;
+        EXPECT_EQ(value_of("Skill Level"), 7) << c.line;
+        EXPECT_EQ(value_of("Random Seed"), 42) << c.line;
+        EXPECT_EQ(value_of("UCI_LimitStrength"), 0) << c.line;
+        EXPECT_EQ(session.engine.search_settings().strength, (StrengthLimit{elo_for_skill(7), 42})) << c.line;
+    }
+}
+
+// The engine plays at UCI_Elo while UCI_LimitStrength is on, whatever the
+// Skill Level; otherwise at the Skill Level's Elo, and at full strength on
+// level 20. Random Seed 0 stands for the session's clock seed.
+TEST_F(Settings, LimitStrengthWinsOverSkillLevel) {
+    const struct {
+        const char* lines[3];
+        int elo;
+    } cases[] = {
+        {{"setoption name Skill Level value 20"}, 0},
+        {{"setoption name Skill Level value 0"}, STRENGTH_ELO_MIN},
+        {{"setoption name Skill Level value 10", "setoption name UCI_Elo value 1900"}, elo_for_skill(10)},
+        {{"setoption name Skill Level value 10", "setoption name UCI_LimitStrength value true"}, 1500},
+        {{"setoption name UCI_LimitStrength value true", "setoption name Skill Level value 3",
+          "setoption name UCI_Elo value 1900"},
+         1900},
+        {{"setoption name UCI_Elo value 1700", "setoption name UCI_LimitStrength value true",
+          "setoption name UCI_LimitStrength value false"},
+         0},
+    };
+    for (const auto& c : cases) {
+        TextSink lines_sink;
+        Session fresh{lines_sink};
+        for (const char* line : c.lines)
+            if (line) dispatch_uci_command(fresh, line);
+        EXPECT_EQ(fresh.engine.search_settings().strength.elo, c.elo) << c.lines[0];
+        EXPECT_EQ(fresh.engine.search_settings().strength.seed, fresh.clock_seed) << c.lines[0];
+        EXPECT_NE(fresh.clock_seed, 0u);
     }
 }
 
