@@ -46,6 +46,7 @@ HEADER = r"<first : [wb]:\d+:\d+$"
 ENGINE_MOVE = r"<first : move [a-h][1-8][a-h][1-8][qrbn]?$"
 MOVE_NOW_LIMIT_MS = 500
 PAUSE_SECONDS = 3
+PAUSE_IN_FLIGHT_MS = 250
 THINK_BEFORE_MOVE_NOW_SECONDS = 2
 
 
@@ -139,11 +140,14 @@ def check_pause(x):
     log.wait_for(r">first : e2e4$", "e2e4 sent to Tarvold")
     log.wait_for(THINKING, "thinking line after e2e4")
     user.key("Pause")
-    log.wait_for(r">first : pause$", "pause sent to Tarvold")
+    pause_sent = milliseconds(log.wait_for(r">first : pause$", "pause sent to Tarvold"))
     paused = log.seen
     time.sleep(PAUSE_SECONDS)
+    # A line the engine wrote before it read pause may still cross it on the
+    # pipe; a loaded machine widens that window.
     problems = [f"Tarvold went on while paused: {line.strip()}" for line in log.since(paused)
-                if re.search(HEADER, line) or re.search(THINKING, line) or re.search(ENGINE_MOVE, line)]
+                if (re.search(HEADER, line) or re.search(THINKING, line) or re.search(ENGINE_MOVE, line))
+                and milliseconds(line) - pause_sent > PAUSE_IN_FLIGHT_MS]
     user.key("Pause")
     log.wait_for(r">first : resume$", "resume sent to Tarvold")
     log.wait_for(r"<first : b:1:0$", "thinking again after resume")
