@@ -25,6 +25,7 @@ Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
       trans_table(*owner.table),
       evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
       tree(*this, trans_table, *evaluation),
+      selective(new SelectiveSearch(*this, tree, trans_table, *evaluation)),
       number(worker_number) {
     clear_statistics();
 }
@@ -37,6 +38,7 @@ void Searcher::clear_statistics() {
 
 void Searcher::reset() {
     clear_statistics();
+    selective->clear();
     tree.rt.clear();
     deadline = 0;
     accepted_depth = 0;
@@ -171,6 +173,7 @@ std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Sco
 // or beyond its edges is searched again with the open window. Once a mate
 // has been seen, only a faster mate replaces it.
 Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
+    if (settings.selective) return iterate_selective(b, max_depth, pv);
     pv.clear();
     clear_statistics();
     tree.aborted = false;

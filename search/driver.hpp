@@ -14,6 +14,7 @@
 #include "search/search_limits.hpp"
 #include "search/search_report.hpp"
 #include "search/search_settings.hpp"
+#include "search/selective_search.hpp"
 #include "search/trans_table.hpp"
 
 class Engine;
@@ -45,6 +46,7 @@ class Searcher {
   private:
     friend class Engine;
     friend class NodeSearch;
+    friend class SelectiveSearch;
     friend struct SearcherAccess;  // the unit tests' window onto a worker
 
     // Node-search and quiescence nodes, counted apart as the thinking lines
@@ -60,8 +62,10 @@ class Searcher {
                  const SearchSettings& search_settings, const SearchListener* search_listener);
 
     // The iterative-deepening loop; fills pv and returns the score of the
-    // last accepted iteration.
+    // last accepted iteration. With the Selective Search setting on it is
+    // iterate_selective's (selective_driver.cpp).
     Score iterate(const Board& b, int max_depth, MoveList& pv);
+    Score iterate_selective(const Board& b, int max_depth, MoveList& pv);
 
     // Back to the start-up state (NEW): an empty repetition path, cleared
     // histories and counters. The pawn cache and the noise go on.
@@ -99,6 +103,8 @@ class Searcher {
     // The tree below the root of each iteration: the node and quiescence
     // searches, with their counters, move history and repetition path.
     NodeSearch tree;
+    // The selective search's tree, which keeps its counts in tree's.
+    std::unique_ptr<SelectiveSearch> selective;
     int number = 0;
     std::uint64_t search_start = 0;
     std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes

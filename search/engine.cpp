@@ -37,6 +37,7 @@ void Engine::go(const SearchLimits& search_limits, SearchListener search_listene
     stop();
     wait();
     limits = search_limits;
+    settings = next_settings;
     listener = std::move(search_listener);
     stop_requested.store(false, std::memory_order_relaxed);
     late_deadline.store(0, std::memory_order_relaxed);

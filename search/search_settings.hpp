@@ -5,5 +5,8 @@
 // added here reaches all of them. The thread count and the table memory are
 // set through the engine's own calls, as they change what it owns.
 struct SearchSettings {
+    // The selective search (selective_search.hpp) instead of the default one.
+    bool selective = false;
+
     bool operator==(const SearchSettings&) const = default;
 };

@@ -323,6 +323,10 @@ void think_when_due(Session& s) {
     } else if (engine_on_move(s)) {
         SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
+        if (limits.hard_ms > 0) {
+            limits.soft_ms = std::max<std::int64_t>(1, limits.soft_ms - std::int64_t(c.spent_before.counted()));
+            limits.hard_ms = std::max<std::int64_t>(1, limits.hard_ms - std::int64_t(c.spent_before.counted()));
+        }
         start_search(s, SearchPurpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due(s)) {
         start_pondering(s);
@@ -472,6 +476,9 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
 SearchLimits limits_from(const TimeControl& tc, int max_depth) {
     SearchLimits limits;
     limits.time_ms = tc.allotment();
+    const TimeControl::SoftHard selective = tc.selective_limits();
+    limits.soft_ms = selective.soft_ms;
+    limits.hard_ms = selective.hard_ms;
     limits.depth = max_depth;
     if (tc.fixed_depth > 0 && tc.fixed_depth < max_depth) limits.depth = tc.fixed_depth;
     return limits;

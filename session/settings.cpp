@@ -44,6 +44,16 @@ std::string set_ponder(Session& s, long long on) {
     return "";
 }
 
+// Selective Search picks the search every worker runs from the next search
+// on (see search/selective_search.hpp); a running search keeps its own.
+long long selective_value(const Session& s) { return s.engine.search_settings().selective ? 1 : 0; }
+std::string set_selective(Session& s, long long on) {
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.selective = on != 0;
+    s.engine.set_settings(wanted);
+    return "";
+}
+
 const Setting SETTINGS[] = {
     {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
      "memory=1"},
@@ -51,6 +61,8 @@ const Setting SETTINGS[] = {
      "cores", "smp=1"},
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+    {"Selective Search", SettingType::CHECK, zero, 0, zero, "", selective_value, set_selective, nullptr, nullptr,
+     nullptr},
 };
 
 }  // namespace
