@@ -185,7 +185,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         if (depth <= 7 && std::abs(beta) < MATE_BOUND && eval - 80 * (depth - (improving ? 1 : 0)) >= beta) return eval;
 
         // Razoring: this far below alpha only a capture could help.
-        if (depth <= 3 && eval + 250 + 200 * depth * depth < alpha) {
+        if (depth <= 2 && eval + 300 + 250 * depth * depth < alpha) {
             const int v = quiesce(b, ply, alpha - 1, alpha, false);
             if (base.aborted) return 0;
             if (v < alpha) {
@@ -197,7 +197,8 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         // The null move, shallower the deeper the node and the higher the
         // evaluation above beta. With few pieces zugzwang is likely: a pass
         // that holds is checked by a search of the real moves.
-        if (frame.null_ok && depth >= 3 && eval >= beta && has_pieces && std::abs(beta) < MATE_BOUND) {
+        if (frame.null_ok && depth >= 3 && eval >= beta && piece_material(b, us) > kind_value[BISHOP] &&
+            std::abs(beta) < MATE_BOUND) {
             const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
             Board passed = b;
             passed.set_to_move(them);
@@ -293,7 +294,8 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
                     continue;
                 }
                 if (depth <= 8 && exchange(b, m) < -50 * depth) continue;
-            } else if (!quiet && depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE && exchange(b, m) < -100 * depth) {
+            } else if (!quiet && !gives_check && depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE &&
+                       exchange(b, m) < -100 * depth) {
                 continue;
             }
         }
@@ -429,15 +431,19 @@ int SelectiveSearch::quiesce(const Board& b, int ply, int alpha, int beta, bool 
     const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
     for (int i = 0; i < list.count; ++i) {
         const Move m = pick_next(list, scores, i);
+        bool losing = false;
         if (!checked) {
             const int gain = value_of(m.capture) + (m.promote != NULL_KIND ? value_of(Kind(m.promote)) - 100 : 0);
             if (m.promote == NULL_KIND && stand_pat + gain + 200 <= alpha) continue;
-            if (exchange(b, m) < 0) continue;
+            losing = exchange(b, m) < 0;
         }
         Board child = b;
         if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
+        const bool gives_check = in_check(child, them);
+        // A losing capture is played only when it checks: it may mate.
+        if (losing && !gives_check) continue;
         if (checked && best == ply - MATE) best = -INFINITE_SCORE;  // a legal evasion: no mate
-        const int v = -quiesce(child, ply + 1, -beta, -alpha, in_check(child, them));
+        const int v = -quiesce(child, ply + 1, -beta, -alpha, gives_check);
         if (base.aborted) return 0;
         if (v > best) {
             best = v;
