@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -200,7 +201,9 @@ TEST(SelectiveSearch, SettingChangedDuringASearchAppliesToTheNext) {
         SearchLimits limits;
         limits.infinite = true;
         SearchResult first;
+        std::atomic<int> iterations{0};
         SearchListener listener;
+        listener.iteration_done = [&iterations](const IterationReport&) { ++iterations; };
         listener.search_done = [&first](const SearchResult& r) { first = r; };
         s.engine.set_position(b, RepetitionTable{});
         s.engine.go(limits, std::move(listener));
@@ -208,7 +211,7 @@ TEST(SelectiveSearch, SettingChangedDuringASearchAppliesToTheNext) {
         other.selective = !selective_first;
         s.engine.set_settings(other);
         // Stopped once a few iterations are done, however slow the machine.
-        while (s.engine.progress().depth < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (iterations < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         s.engine.stop();
         s.engine.wait();
         EXPECT_TRUE(find_generated_move(b, first.best, true).has_value());
