@@ -87,6 +87,10 @@ constexpr SquareTables make_square_tables() {
 }
 constexpr SquareTables SQUARE_TABLES = make_square_tables();
 
+constexpr Pair square_value(Kind k, Color c, int square) {
+    return SQUARE_TABLES.value[k][c == WHITE ? square : square ^ 56];
+}
+
 // Mobility by the count of safe squares a piece reaches: squares without
 // own pawns or king and not guarded by enemy pawns.
 constexpr Pair KNIGHT_MOBILITY[9] = {{-40, -50}, {-25, -30}, {-10, -15}, {-2, -5}, {5, 5},
@@ -157,9 +161,9 @@ inline Bitboard file_bits(int file) { return FILE_A << file; }
 
 constexpr Bitboard LIGHT_SQUARES = 0x55aa55aa55aa55aaULL;
 
-// Pawn structure of both colours, White's view less Black's: isolated,
-// doubled, backward and connected pawns. It reads only the pawns, so the
-// pawn key caches it. Passed pawns depend on the pieces and are scored apart.
+// The pawns of both colours, White's view less Black's: material, squares,
+// isolated, doubled, backward and connected pawns. It reads only the pawns,
+// so the pawn key caches it. Passed pawns depend on the pieces and are scored apart.
 Pair pawn_structure(const Board& b) {
     Pair total;
     for (int ci = WHITE; ci <= BLACK; ++ci) {
@@ -171,6 +175,7 @@ Pair pawn_structure(const Board& b) {
             const int s = pop_lowest(set);
             const Bitboard bit = square_bit(s);
             const int r = relative_rank(c, s);
+            side += MATERIAL[PAWN] + square_value(PAWN, c, s);
             const Bitboard neighbours = adjacent_files[s] & own;
             const Bitboard ahead = front_fill(c, forward(c, bit));
             if (!neighbours) side += ISOLATED;
@@ -240,8 +245,9 @@ struct Evaluation {
         }
     }
 
-    // Mobility, outposts, open files, the seventh rank, the bishop pair, and
-    // the attacks on the enemy king's zone, of colour c's pieces.
+    // Material, squares, mobility, outposts, open files, the seventh rank
+    // and the bishop pair of colour c's pieces, and their attacks on the
+    // enemy king's zone.
     Pair pieces(Color c) {
         const Color enemy = other(c);
         const Bitboard own_pawns = b.pieces(c, PAWN), their_pawns = b.pieces(enemy, PAWN);
@@ -251,7 +257,7 @@ struct Evaluation {
         // still reach.
         const Bitboard their_reach = beside(front_fill(enemy, forward(enemy, their_pawns)));
         const Bitboard outposts = ~their_reach & pawn_attacks[c];
-        Pair p;
+        Pair p = square_value(KING, c, king[c]);
         auto note = [&](Kind k, Bitboard attacked) {
             att[c].by_kind[k] |= attacked;
             att[c].all |= attacked;
@@ -265,6 +271,7 @@ struct Evaluation {
             const int s = pop_lowest(set);
             const Bitboard a = knight_attacks[s];
             note(KNIGHT, a);
+            p += MATERIAL[KNIGHT] + square_value(KNIGHT, c, s);
             p += KNIGHT_MOBILITY[pop_count(a & area)];
             const int r = relative_rank(c, s);
             if (r >= 3 && r <= 5 && (outposts & square_bit(s))) p += KNIGHT_OUTPOST;
@@ -273,6 +280,7 @@ struct Evaluation {
             const int s = pop_lowest(set);
             const Bitboard a = diagonal_lines(b, s);
             note(BISHOP, a);
+            p += MATERIAL[BISHOP] + square_value(BISHOP, c, s);
             p += BISHOP_MOBILITY[pop_count(a & area)];
             const int r = relative_rank(c, s);
             if (r >= 3 && r <= 5 && (outposts & square_bit(s))) p += BISHOP_OUTPOST;
@@ -283,6 +291,7 @@ struct Evaluation {
             const int s = pop_lowest(set);
             const Bitboard a = rank_file_lines(b, s);
             note(ROOK, a);
+            p += MATERIAL[ROOK] + square_value(ROOK, c, s);
             p += ROOK_MOBILITY[pop_count(a & area)];
             const Bitboard file = file_bits(file_of(s));
             if (!(file & own_pawns)) p += file & their_pawns ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE;
@@ -294,6 +303,7 @@ struct Evaluation {
             const int s = pop_lowest(set);
             const Bitboard a = rank_file_lines(b, s) | diagonal_lines(b, s);
             note(QUEEN, a);
+            p += MATERIAL[QUEEN] + square_value(QUEEN, c, s);
             p += queen_mobility(pop_count(a & area));
         }
         return p;
@@ -369,7 +379,9 @@ struct Evaluation {
         return p;
     }
 
-    // Colour c's threats against the enemy's pieces.
+    // Colour c's threats against the enemy's pieces. The side to move
+    // carries its threats out; the other side's it may parry with a move,
+    // so they count half.
     Pair threats(Color c) const {
         const Color enemy = other(c);
         const Bitboard targets = b.by_color[enemy] & ~b.by_kind[PAWN] & ~b.by_kind[KING];
@@ -379,7 +391,7 @@ struct Evaluation {
         p += pop_count_few(heavy & (att[c].by_kind[KNIGHT] | att[c].by_kind[BISHOP])) * THREAT_BY_MINOR;
         p += pop_count_few(b.pieces(enemy, QUEEN) & att[c].by_kind[ROOK]) * THREAT_BY_ROOK;
         p += pop_count_few(targets & att[c].all & ~att[enemy].all) * HANGING;
-        return p;
+        return c == b.to_move ? p : Pair{p.mg / 2, p.eg / 2};
     }
 
     // How much of the score the stronger side may keep, in 64ths.
@@ -444,12 +456,6 @@ int evaluate_selective(const Board& b, EvalState& state) {
     for (int ci = WHITE; ci <= BLACK; ++ci) {
         const Color c = Color(ci);
         Pair side;
-        for (int k = PAWN; k <= KING; ++k) {
-            for (Bitboard set = b.pieces(c, Kind(k)); set;) {
-                const int s = pop_lowest(set);
-                side += MATERIAL[k] + SQUARE_TABLES.value[k][c == WHITE ? s : s ^ 56];
-            }
-        }
         side += e.pieces(c);
         total += c == WHITE ? side : Pair{} - side;
     }
