@@ -75,12 +75,27 @@ Move pick_next(MoveList& list, int* scores, int i) {
 }  // namespace
 
 SelectiveSearch::SelectiveSearch(Searcher& searcher, NodeSearch& tree, TransTable& table, EvalState& state)
-    : owner(searcher), base(tree), trans_table(table), evaluation(state) {
+    : owner(searcher),
+      base(tree),
+      trans_table(table),
+      evaluation(state),
+      reply_history(new std::int16_t[2][KIND_COUNT][64][KIND_COUNT][64]) {
     clear();
 }
 
+SelectiveSearch::~SelectiveSearch() { delete[] reply_history; }
+
+namespace {
+
+constexpr std::size_t REPLY_CELLS = std::size_t{2} * KIND_COUNT * 64 * KIND_COUNT * 64;
+
+int reply_score(const std::int16_t* cells, Move m) { return cells ? cells[int(m.kind) * 64 + m.to] : 0; }
+
+}  // namespace
+
 void SelectiveSearch::clear() {
     std::memset(history, 0, sizeof history);
+    std::memset(reply_history, 0, REPLY_CELLS * sizeof(std::int16_t));
     for (auto& side : counter)
         for (auto& kind : side)
             for (Move& m : kind) m = NULL_MOVE;
@@ -91,6 +106,8 @@ void SelectiveSearch::new_search() {
     for (auto& side : history)
         for (auto& from : side)
             for (int& cell : from) cell /= 2;
+    std::int16_t* replies = &reply_history[0][0][0][0][0];
+    for (std::size_t i = 0; i < REPLY_CELLS; ++i) replies[i] = std::int16_t(replies[i] / 2);
     for (Frame& f : frames) f = Frame{};
 }
 
@@ -235,6 +252,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     generate_moves(b, list);
     int scores[MoveList::CAPACITY];
     const Move counter_move = b.last_move != NULL_MOVE ? counter_of(b) : NULL_MOVE;
+    const std::int16_t* replies = reply_cells(b);
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         int s;
@@ -250,7 +268,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         else if (m == counter_move)
             s = COUNTER_SCORE;
         else
-            s = history[us][m.from][m.to];
+            s = history[us][m.from][m.to] + reply_score(replies, m);
         scores[i] = s;
     }
 
@@ -319,7 +337,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
             if (gives_check || checked) --r;
             if (!quiet) --r;
             if (scores[i] >= COUNTER_SCORE && quiet) --r;
-            if (quiet) r -= history[us][m.from][m.to] / 6000;
+            if (quiet) r -= (history[us][m.from][m.to] + reply_score(replies, m)) / 8000;
             const int d = std::clamp(new_depth - std::max(r, 0), 1, new_depth);
             if (d < new_depth) ++base.counters.lmr_count;
             v = -search(child, d, ply + 1, -alpha - 1, -alpha, gives_check, true);
@@ -385,9 +403,15 @@ void SelectiveSearch::reward(const Board& b, int ply, int depth, Move best, cons
     }
     if (b.last_move != NULL_MOVE) counter_of(b) = best;
     const int bonus = history_bonus(depth);
+    std::int16_t* replies = reply_cells(b);
     for (int i = 0; i < quiet_count; ++i) {
         const Move m = quiets[i];
         nudge(history_of(us, m), m == best ? bonus : -bonus);
+        if (replies) {
+            int cell = replies[int(m.kind) * 64 + m.to];
+            nudge(cell, m == best ? bonus : -bonus);
+            replies[int(m.kind) * 64 + m.to] = std::int16_t(cell);
+        }
     }
 }
 

@@ -29,6 +29,8 @@ class SelectiveSearch {
 
     SelectiveSearch(Searcher& owner, NodeSearch& base, TransTable& table, EvalState& evaluation);
 
+    ~SelectiveSearch();
+
     SelectiveSearch(const SelectiveSearch&) = delete;
     SelectiveSearch& operator=(const SelectiveSearch&) = delete;
 
@@ -56,6 +58,11 @@ class SelectiveSearch {
     void tick();
 
     int& history_of(Color c, Move m) { return history[c][m.from][m.to]; }
+    std::int16_t* reply_cells(const Board& b) {
+        const Move last = b.last_move;
+        if (last == NULL_MOVE || last.kind == NULL_KIND) return nullptr;
+        return &reply_history[last.color == BLACK ? 1 : 0][int(last.kind)][last.to][0][0];
+    }
     Move& counter_of(const Board& b) {
         const Move last = b.last_move;
         return counter[last.color == BLACK ? 1 : 0][last.kind == NULL_KIND ? 0 : int(last.kind)][last.to];
@@ -74,4 +81,7 @@ class SelectiveSearch {
     int pv_length[MAX_PLY] = {};
     int history[2][64][64] = {};
     Move counter[2][KIND_COUNT][64];
+    // The history of a quiet move as the reply to the last move: by the
+    // last move's colour, kind and square, then the reply's kind and square.
+    std::int16_t (*reply_history)[KIND_COUNT][64][KIND_COUNT][64];
 };
