@@ -18,7 +18,7 @@ constexpr int ASPIRATION_OPEN = 1000;
 
 // No iteration starts past this share (per cent) of the soft limit: it
 // would not end before the limit.
-constexpr int NEW_ITERATION_PERCENT = 55;
+constexpr int NEW_ITERATION_PERCENT = 70;
 
 // The soft limit, in per cent, by how many iterations in a row the best move
 // stayed: a move that keeps changing gets more time, a settled one less.
