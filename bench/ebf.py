@@ -17,7 +17,9 @@ out, and so is the line sent at the stop, which repeats the last depth with
 the nodes of the unfinished iteration added). The overall figure is the geometric mean of the
 positions' figures. One position is searched at a time unless --jobs says
 more, in an engine process of its own; a busy machine lowers the nodes a
-second but hardly the branching factor.
+second but hardly the branching factor. The engine draws its hash keys
+afresh in each process, so the node counts differ from run to run: --runs N
+searches each position N times and gives the geometric mean of the runs.
 """
 import argparse
 import math
@@ -83,6 +85,10 @@ def branching_factor(done):
     return (done[deepest][0] / done[depths[0]][0]) ** (1 / ITERATIONS)
 
 
+def geometric_mean(values):
+    return math.exp(sum(math.log(v) for v in values) / len(values))
+
+
 def search(args, fen):
     """The info lines of one search of args.time seconds, and its seconds."""
     engine = Process(args.engine)
@@ -117,47 +123,59 @@ def main(argv=None):
     p.add_argument("--option", type=option, action="append", default=[], dest="options",
                    help="a UCI option, NAME=VALUE; may repeat")
     p.add_argument("--fen", action="append", help="a position to search instead of the four; may repeat")
+    p.add_argument("--runs", type=int, default=1, help="searches of each position, in fresh processes (default 1)")
     p.add_argument("--jobs", type=int, default=1, help="positions searched side by side (default 1)")
     args = p.parse_args(argv)
     if not args.time > 0:
         p.error("--time must be more than 0")
+    if args.runs < 1:
+        p.error("--runs must be 1 or more")
     if not shutil.which(args.engine):
         sys.exit(f"{args.engine}: no such program")
     check_options({"command": args.engine, "options": args.options, "name": os.path.basename(args.engine)})
     positions = [(f"fen {i + 1}", fen) for i, fen in enumerate(args.fen)] if args.fen else POSITIONS
 
-    def one(position):
+    def one(task):
         try:
-            return search(args, position[1])
+            return search(args, task[1])
         except PeerError as error:
             return error, 0.0
 
+    tasks = [position for position in positions for _ in range(args.runs)]
     with ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        results = list(pool.map(one, positions))
-    print(f"{args.time:g} s a position" + "".join(f", {n}={v}" for n, v in args.options) + ":")
-    factors, failed = [], False
-    for (name, fen), (lines, seconds) in zip(positions, results):
-        if isinstance(lines, PeerError):
-            print(f"  {name:12} engine failed: {lines}")
-            failed = True
-            continue
-        done = iterations(lines)
-        factor = branching_factor(done)
-        last = fields(lines[-1])[0] if lines else {}
-        nodes = last.get("nodes", 0)
-        ms = last.get("time") or round(seconds * 1000)
-        nps = last.get("nps") or (round(nodes * 1000 / ms) if ms else 0)
-        deepest = max(done) if done else 0
-        growth = " ".join(f"{done[d][0] / done[d - 1][0]:.2f}" for d in range(deepest - ITERATIONS + 1, deepest + 1)
-                          if d in done and d - 1 in done and done[d - 1][0])
-        print(f"  {name:12} depth {deepest:3} (at {done[deepest][1] if done else 0} ms), {nodes} nodes, {nps} nps, "
-              + (f"EBF {factor:.2f} (last growths {growth})" if factor else
-                 f"EBF not measured: fewer than {ITERATIONS + 1} iterations in a row"))
-        if factor:
-            factors.append(factor)
-    if factors:
-        print(f"overall EBF {math.exp(sum(math.log(f) for f in factors) / len(factors)):.2f}"
-              f" (geometric mean of {len(factors)} position(s))")
+        results = list(pool.map(one, tasks))
+    print(f"{args.time:g} s a position" + (f", {args.runs} runs each" if args.runs > 1 else "")
+          + "".join(f", {n}={v}" for n, v in args.options) + ":")
+    means, failed = [], False
+    for index, (name, fen) in enumerate(positions):
+        factors = []
+        for run, (lines, seconds) in enumerate(results[index * args.runs:(index + 1) * args.runs], 1):
+            label = name + (f" #{run}" if args.runs > 1 else "")
+            if isinstance(lines, PeerError):
+                print(f"  {label:14} engine failed: {lines}")
+                failed = True
+                continue
+            done = iterations(lines)
+            factor = branching_factor(done)
+            last = fields(lines[-1])[0] if lines else {}
+            nodes = last.get("nodes", 0)
+            ms = last.get("time") or round(seconds * 1000)
+            nps = last.get("nps") or (round(nodes * 1000 / ms) if ms else 0)
+            deepest = max(done) if done else 0
+            growth = " ".join(f"{done[d][0] / done[d - 1][0]:.2f}"
+                              for d in range(deepest - ITERATIONS + 1, deepest + 1)
+                              if d in done and d - 1 in done and done[d - 1][0])
+            print(f"  {label:14} depth {deepest:3} (at {done[deepest][1] if done else 0} ms), {nodes} nodes,"
+                  f" {nps} nps, " + (f"EBF {factor:.2f} (last growths {growth})" if factor else
+                                    f"EBF not measured: fewer than {ITERATIONS + 1} iterations in a row"))
+            if factor:
+                factors.append(factor)
+        if len(factors) > 1:
+            print(f"  {name:14} EBF {geometric_mean(factors):.2f} over {len(factors)} runs")
+        if factors:
+            means.append(geometric_mean(factors))
+    if means:
+        print(f"overall EBF {geometric_mean(means):.2f} (geometric mean of {len(means)} position(s))")
     return 1 if failed else 0
 
 

@@ -9,19 +9,20 @@ script with the clocks kept to the millisecond. Not part of the test run.
   bench/gauntlet.py build/tarvold --peer /usr/local/bin/myengine --peer-protocol xboard
 
 Peers are named shortly (stockfish, toga2, glaurung, ethereal, gnuchess over
-UCI; phalanx, hoichess, sjeng, fairymax over CECP v2; gnuchess's
-xboard mode announces no features over a pipe, its UCI mode is used) or
-given as a program with --peer-protocol uci|xboard (uci when not said); a
-peer's --peer-option NAME=VALUE, --peer-protocol and --peer-name follow its
---peer. UCI engines get setoption, "position fen ... moves ..." and "go
-wtime ... btime ... winc ... binc ..."; xboard engines get xboard, protover
-2 (their features are answered accepted or rejected), new, force, setboard
-(or edit mode where they have no setboard), level 0 BASE INC, post off (nopost),
-easy, option NAME=VALUE, and before each of their moves time and otim in
-centiseconds, then usermove (or the bare move) or go. Each side's clock
-counts the time from the last line sent to the move; a move that takes more
-than the clock holds loses on time, and an engine silent past its clock and
-five seconds more has hung.
+UCI; phalanx, hoichess, sjeng, fairymax over CECP v2; gnuchess's xboard mode
+announces no features over a pipe, its UCI mode is used) or given as a
+program with --peer-protocol uci|xboard (uci when not said); a peer's
+--peer-option NAME=VALUE, --peer-protocol and --peer-name follow its --peer.
+UCI engines get setoption, "position fen ... moves ..." and "go wtime ...
+btime ... winc ... binc ..."; xboard engines get xboard, protover 2 (their
+features are answered accepted or rejected), new, force, setboard (or edit
+mode where they have no setboard), level (0 or the moves of a period, the
+base, the increment), post off (nopost), easy, option NAME=VALUE, and before
+each of their moves time and otim in centiseconds, then usermove (or the
+bare move) or go. Each side's clock counts the time from the last line sent
+to the move; a move that takes more than the clock holds (and --margin
+milliseconds more, 0 unless told) loses on time, and an engine silent past
+its clock and five seconds more has hung.
 
 Stockfish, in a process of its own, referees: it lists the legal moves and
 tells check, and the script ends the games by mate, stalemate, repetition,
@@ -29,9 +30,9 @@ the fifty-move rule and material that cannot mate (a knight or a bishop, or
 bishops all on one colour of square). An xboard engine's resignation
 ("resign", or a result claiming its own loss) ends the game; any other
 result it claims must be what the referee finds in the position at hand or
-the one before it, or the claim is false and loses.
-A peer that crashes, hangs or refuses a legal move is reported, and that
-game is not counted; Tarvold's crash or silence loses.
+the one before it, or the claim is false and loses. A peer that crashes,
+hangs or refuses a legal move is reported, and that game is not counted;
+Tarvold's crash or silence loses.
 
 The openings (bench/openings50.fen by default) are played in turn, each once
 with each colour; --games is per peer (default twice the openings). Games
@@ -211,7 +212,7 @@ class XboardPlayer:
     HANDLED = {"ping", "setboard", "usermove", "time", "draw", "sigint", "sigterm", "reuse", "analyze", "myname",
                "variants", "done", "name", "debug", "memory", "smp", "option", "exclude", "setscore", "highlight",
                "pause", "ics", "playother", "nps", "egt", "xedit"}
-    WANTED_OFF = {"san", "colors", "nps"}  # accepted only when the engine asks for them off
+    WANTED_OFF = {"san", "colors"}  # accepted only when the engine asks for them off
 
     def __init__(self, command, options, tc):
         self.process = Process(command)
@@ -506,7 +507,7 @@ def play_game(args, peer, opening, tarvold_white):
                 else:
                     ends("*", f"{names[side]} hangs at ply {ply}", counted=False)
                 break
-            if clocks[side] < 0:
+            if clocks[side] < -args.margin:
                 ends(loss, f"{names[side]} loses on time at ply {ply} ({clocks[side]:.0f} ms after {elapsed:.0f} ms)",
                      flag=names[side])
                 break
@@ -637,6 +638,8 @@ def main(argv=None):
     p.add_argument("--peer-name", action=AddPeer, dest="peer_name", help="the name of the peer before it")
     p.add_argument("--tc", type=TimeControl, default=TimeControl("10+0.1"),
                    help="BASE+INC or MOVES/BASE[+INC] in seconds (default 10+0.1)")
+    p.add_argument("--margin", type=int, default=0,
+                   help="milliseconds a move may overstep the clock without losing (default 0)")
     p.add_argument("--games", type=int, help="games against each peer (default twice the openings)")
     p.add_argument("--jobs", type=int, default=2, help="games played side by side (default 2)")
     p.add_argument("--openings", default=DEFAULT_OPENINGS, help="a file of FEN lines (default bench/openings50.fen)")

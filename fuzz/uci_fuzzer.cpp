@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_checks.hpp"
 #include "notation/fen.hpp"
 #include "notation/notation.hpp"
+#include "search/time_control.hpp"
 #include "session/uci_go.hpp"
 #include "session/uci_position.hpp"
 #include "util/text_error.hpp"
@@ -37,7 +38,7 @@ void check_position(const Tokens& words) {
 }
 
 void check_go(const Tokens& words, const Board& root) {
-    const UciSearch search = uci_search(read_uci_go(words), root);
+    const UciSearch search = uci_search(read_uci_go(words), root, DEFAULT_MOVE_OVERHEAD_MS);
     const SearchLimits& limits = search.limits;
     FUZZ_CHECK(limits.depth >= 1 && limits.depth <= MAX_SEARCH_DEPTH);
     FUZZ_CHECK(limits.infinite || limits.time_ms >= 0);

@@ -18,6 +18,11 @@ constexpr int ASPIRATION_START = 90;
 constexpr int ASPIRATION_STEP = 10;
 constexpr int ASPIRATION_MIN = 10;
 
+// Progress goes out once the search has run this long, and the count of
+// nodes about this often.
+constexpr std::uint64_t PROGRESS_AFTER_MS = 1000;
+constexpr std::uint64_t PROGRESS_EVERY_MS = 1000;
+
 }  // namespace
 
 Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
@@ -26,7 +31,9 @@ Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
       evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
       tree(*this, trans_table, *evaluation),
       selective(new SelectiveSearch(*this, tree, trans_table, *evaluation)),
-      number(worker_number) {
+      number(worker_number),
+      lines(worker_number == 0 ? MAX_MULTIPV : 1),
+      line_centres(lines.size(), Score(0)) {
     clear_statistics();
 }
 
@@ -70,10 +77,42 @@ void Searcher::check_time() {
     if (engine.stop_requested.load(std::memory_order_relaxed)) tree.aborted = true;
     if (number != 0 && engine.helpers_stop.load(std::memory_order_relaxed)) tree.aborted = true;
     // A helper's line of the last depth makes the other searches there
-    // unneeded; the first iteration always completes.
-    if (accepted_depth > 0 && engine.depth_reached_by_helper.load(std::memory_order_relaxed)) tree.aborted = true;
+    // unneeded; the first iteration always completes. Several lines are the
+    // main worker's alone: it searches them all.
+    if (accepted_depth > 0 && lines_searched == 1 && engine.depth_reached_by_helper.load(std::memory_order_relaxed))
+        tree.aborted = true;
     progress_nodes.store(completed_nodes - completed_qnodes + tree.nodes, std::memory_order_relaxed);
     progress_qnodes.store(completed_qnodes + tree.qnodes, std::memory_order_relaxed);
+    if (listener && listener->progress) report_progress(now);
+}
+
+void Searcher::report_progress(std::uint64_t now) {
+    if (now < search_start + PROGRESS_AFTER_MS) return;
+    ProgressReport report;
+    report.depth = progress_depth.load(std::memory_order_relaxed);
+    const int begun = tree.root_moves_begun.load(std::memory_order_relaxed);
+    const std::uint32_t packed = tree.root_move.load(std::memory_order_relaxed);
+    // The moves of the lines already found count before this line's.
+    const int number_of_move = begun + excluded_root_moves.count;
+    if (begun > 0 &&
+        (packed != shown_root_move || number_of_move != shown_move_number || report.depth != shown_depth)) {
+        shown_root_move = packed;
+        shown_move_number = number_of_move;
+        shown_depth = report.depth;
+        report.kind = ProgressReport::ROOT_MOVE;
+        std::memcpy(&report.move, &packed, sizeof packed);
+        report.move_number = number_of_move;
+        listener->progress(report);
+    }
+    if (now >= next_nodes_report) {
+        next_nodes_report = std::max(next_nodes_report + PROGRESS_EVERY_MS, now);
+        const NodeCounts own = published_nodes(), others = engine.nodes_besides(number);
+        report.kind = ProgressReport::NODES;
+        report.nodes = own.nodes + own.qnodes + others.nodes + others.qnodes;
+        report.ms = now - search_start;
+        report.hashfull = trans_table.permille_used();
+        listener->progress(report);
+    }
 }
 
 void Searcher::clear_progress() {
@@ -119,8 +158,83 @@ Move Searcher::first_legal_move(const Board& b) {
     return NULL_MOVE;
 }
 
-void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool partial) {
+bool Searcher::root_move_allowed(Move m) const {
+    if (!limits.allows_root_move(m)) return false;
+    for (Move taken : excluded_root_moves)
+        if (taken == m) return false;
+    return true;
+}
+
+int Searcher::lines_wanted(const Board& b) const {
+    if (number != 0 || settings.multipv <= 1) return 1;
+    MoveList list;
+    generate_moves(b, list);
+    int allowed = 0;
+    for (Move m : list) {
+        Board copy = b;
+        if (limits.allows_root_move(m) && apply(copy, m)) ++allowed;
+    }
+    return std::clamp(allowed, 1, std::min(settings.multipv, int(lines.size())));
+}
+
+Score Searcher::search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
+                            MoveList& line_pv) {
+    const int w = std::max(ASPIRATION_MIN, half_width);
+    const Score low = Score(centre - w), high = Score(centre + w);
+    Score v = tree.search(b, depth, 0, line_pv, low, high, false);
+    if (low < v && v < high) {
+        ++tree.counters.asp_count;
+        return v;
+    }
+    // A fail high cut the line at the move that failed high (or the table's
+    // move, when the table closed the window); a fail low found none better
+    // than the window, so the line known is the last (none in the first
+    // iteration).
+    if (!tree.aborted && listener && listener->bound_found) {
+        MoveList known;
+        if (v <= low)
+            known = previous;
+        else if (tree.root_best != NULL_MOVE)
+            known.push(tree.root_best);
+        else
+            known = line_pv;
+        IterationReport report = iteration_report(b, depth, v, known);
+        report.total_nodes += tree.nodes + tree.qnodes;
+        report.line = line + 1;
+        report.lines = lines_searched;
+        report.bound = v >= high ? LOWER : UPPER;
+        listener->bound_found(report);
+    }
+    line_pv.clear();
+    return tree.search(b, depth, 0, line_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
+}
+
+void Searcher::sort_lines(int found) {
+    for (int i = 1; i < found; ++i) {
+        for (int j = i; j > 0 && lines[std::size_t(j - 1)].score < lines[std::size_t(j)].score; --j)
+            std::swap(lines[std::size_t(j - 1)], lines[std::size_t(j)]);
+    }
+}
+
+void Searcher::report_lines(const Board& b, int depth, int found) {
     if (!listener || !listener->iteration_done) return;
+    for (int k = 0; k < found; ++k) {
+        const RootLine& line = lines[std::size_t(k)];
+        IterationReport report = iteration_report(b, depth, line.score, line.pv);
+        report.line = k + 1;
+        report.lines = found;
+        listener->iteration_done(report);
+    }
+}
+
+void Searcher::report_iteration(const Board& b, int depth, Score score, const MoveList& pv, bool partial) {
+    if (!listener || !listener->iteration_done) return;
+    IterationReport report = iteration_report(b, depth, score, pv);
+    report.partial = partial;
+    listener->iteration_done(report);
+}
+
+IterationReport Searcher::iteration_report(const Board& b, int depth, Score score, const MoveList& pv) const {
     // The other workers' nodes since the iteration began are added: the
     // line counts the work of every thread.
     const NodeCounts others = engine.nodes_besides(number);
@@ -133,12 +247,45 @@ void Searcher::report_iteration(int depth, Score score, const MoveList& pv, bool
     const std::uint64_t now = now_ms();
     report.elapsed_ms = now - iteration_start;
     report.pv = pv;
+    if (settings.whole_lines) extend_line(b, depth, report.pv);
     report.total_nodes = completed_nodes + others.nodes + others.qnodes;
     report.total_ms = now - search_start;
     report.seldepth = tree.seldepth;
     report.hashfull = trans_table.permille_used();
-    report.partial = partial;
-    listener->iteration_done(report);
+    return report;
+}
+
+// Between root searches the repetition path holds the game's positions only.
+void Searcher::extend_line(const Board& b, int depth, MoveList& line) const {
+    if (line.count >= depth) return;
+    std::uint64_t seen[DEPTH_LIMIT + 1];
+    int seen_count = 0;
+    Board at = b;
+    seen[seen_count++] = at.hash;
+    for (Move m : line) {
+        apply(at, m);
+        seen[seen_count++] = at.hash;
+    }
+    TransTableCounters uncounted;
+    while (line.count < depth && !line.full()) {
+        const TransTable::Probe probe = trans_table.probe(at.hash, uncounted);
+        if (!probe.hit || probe.entry.move == NULL_MOVE) return;
+        MoveList list;
+        generate_moves(at, list);
+        Board next = at;
+        Move played = NULL_MOVE;
+        for (Move reply : list) {
+            if (reply != probe.entry.move) continue;
+            if (apply(next, reply)) played = reply;
+            break;
+        }
+        if (played == NULL_MOVE || tree.rt.count(next) > 0) return;
+        for (int i = 0; i < seen_count; ++i)
+            if (seen[i] == next.hash) return;
+        line.push(played);
+        at = next;
+        seen[seen_count++] = at.hash;
+    }
 }
 
 // The pawn cache keeps its own counts, of every evaluation since it was
@@ -171,7 +318,10 @@ std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Sco
 // Iterative deepening with aspiration windows. Each iteration searches a
 // window around the previous score that narrows from 90 to 10; a result on
 // or beyond its edges is searched again with the open window. Once a mate
-// has been seen, only a faster mate replaces it.
+// has been seen, only a faster mate replaces it. With several lines, each
+// iteration searches the root once a line, each time without the root
+// moves of the lines already found, in a window around that line's last
+// score; the best line gives the move.
 Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     if (settings.selective) return iterate_selective(b, max_depth, pv);
     pv.clear();
@@ -186,6 +336,13 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     clock_start = 0;
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
+    shown_root_move = 0;
+    shown_move_number = shown_depth = 0;
+    next_nodes_report = search_start + PROGRESS_AFTER_MS;
+    excluded_root_moves.clear();
+    std::fill(line_centres.begin(), line_centres.end(), Score(0));
+    lines_searched = lines_wanted(b);
+    const int wanted = lines_searched;
 
 #ifndef NDEBUG
     const RepetitionTable rt_before = tree.rt;
@@ -204,7 +361,6 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             check_time();
             if (tree.aborted) break;
         }
-        MoveList iteration_pv;
         iteration_start = now_ms();
         others_at_iteration_start = engine.nodes_besides(number);
         tree.root_best = NULL_MOVE;
@@ -213,15 +369,32 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         progress_depth.store(d, std::memory_order_relaxed);
         tree.root_moves_begun.store(0, std::memory_order_relaxed);
 
-        const int w = std::max(ASPIRATION_MIN, half_width);
-        const Score low = Score(prev - w), high = Score(prev + w);
-        Score v = tree.search(b, d, 0, iteration_pv, low, high, false);
-        if (low < v && v < high) {
-            ++tree.counters.asp_count;
-        } else {
-            iteration_pv.clear();
-            v = tree.search(b, d, 0, iteration_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
+        // The lines one by one; an interrupted one is dropped, the ones
+        // before it stand.
+        int found = 0;
+        Score v = 0;
+        MoveList first_pv;
+        for (int k = 0; k < wanted; ++k) {
+            RootLine& line = lines[std::size_t(k)];
+            if (k > 0) {
+                excluded_root_moves.push(lines[std::size_t(k - 1)].pv.at(0));
+                tree.root_best = NULL_MOVE;
+                tree.root_best_score = 0;
+            }
+            MoveList line_pv;
+            const Score centre = k == 0 ? prev : line_centres[std::size_t(k)];
+            const Score s = search_line(b, d, k, centre, half_width, k == 0 ? pv : line.pv, line_pv);
+            if (k == 0) {
+                v = s;
+                first_pv = line_pv;
+            }
+            if (tree.aborted) break;
+            line.score = s;
+            line.pv = line_pv;
+            ++found;
+            if (line_pv.empty()) break;
         }
+        excluded_root_moves.clear();
         iter_nodes[d] = tree.nodes + tree.qnodes;
         iter_time[d] = now_ms() - iteration_start;
         tree.counters.total_nodes += iter_nodes[d];
@@ -229,10 +402,11 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         completed_nodes += tree.nodes + tree.qnodes;
         completed_qnodes += tree.qnodes;
 
-        if (tree.aborted) {
+        if (tree.aborted && found == 0) {
             if (d > 1) break;
             // The clock ran out in the first iteration: play the best root
             // move scored so far, or else the first legal one.
+            MoveList iteration_pv = first_pv;
             if (iteration_pv.empty() || tree.root_best == NULL_MOVE || iteration_pv.at(0) != tree.root_best) {
                 iteration_pv.clear();
                 const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
@@ -243,23 +417,31 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(d, v, pv, true);
+            report_iteration(b, d, v, pv, true);
             break;
         }
 
         half_width -= ASPIRATION_STEP;
+        sort_lines(found);
+        v = lines[0].score;
         const int magnitude = std::abs(int(v));
-        if (mate_found && magnitude <= mate_magnitude) continue;
+        if (mate_found && magnitude <= mate_magnitude) {
+            if (tree.aborted) break;
+            continue;
+        }
         if (magnitude > MATE_BOUND) {
             mate_found = true;
             mate_magnitude = std::max(mate_magnitude, magnitude);
         }
-        ASSERT_WITH_STATE(!iteration_pv.empty(), iteration_state(b, d, prev, v, mate_found));
-        if (iteration_pv.empty()) break;
-        pv = iteration_pv;
+        ASSERT_WITH_STATE(!lines[0].pv.empty(), iteration_state(b, d, prev, v, mate_found));
+        if (lines[0].pv.empty()) break;
+        pv = lines[0].pv;
         accepted_depth = d;
-        report_iteration(d, v, pv, false);
+        report_lines(b, d, found);
         prev = v;
+        for (int k = 1; k < found; ++k) line_centres[std::size_t(k)] = lines[std::size_t(k)].score;
+        // An interrupted line ends the search with the lines before it.
+        if (tree.aborted) break;
     }
     if (pv.empty()) {
         const Move fallback = first_legal_move(b);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "eval/eval_state.hpp"
@@ -56,6 +57,13 @@ class Searcher {
         std::uint64_t qnodes = 0;
     };
 
+    // One of the lines an iteration reports: a root move with its score and
+    // the moves that follow it.
+    struct RootLine {
+        Score score = 0;
+        MoveList pv;
+    };
+
     // Takes the search's limits, settings and game record, before its
     // thread is woken.
     void prepare(const RepetitionTable& game_history, const SearchLimits& search_limits,
@@ -84,7 +92,36 @@ class Searcher {
     Move first_legal_move(const Board& b);
     Move expected_reply(const Board& b, Move m);
     void clear_statistics();
-    void report_iteration(int depth, Score score, const MoveList& pv, bool partial);
+
+    // A root move this root search may choose: one the limits allow and no
+    // line of this iteration has taken yet.
+    bool root_move_allowed(Move m) const;
+    // The lines this search reports at each depth: the MultiPV setting for
+    // the main worker, at most the root moves it may choose; 1 for a helper.
+    int lines_wanted(const Board& b) const;
+    // One root search for one line, with the moves of the lines already
+    // found left out: an aspiration window around centre, searched again
+    // with the open window when it fails (which is reported first, with
+    // previous as the line known when the window failed low). Fills line_pv
+    // and returns its score.
+    Score search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
+                      MoveList& line_pv);
+    // Puts the first found lines best first, the first found first among
+    // equal scores.
+    void sort_lines(int found);
+    // Reports the first found lines of an iteration to the listener.
+    void report_lines(const Board& b, int depth, int found);
+    void report_iteration(const Board& b, int depth, Score score, const MoveList& pv, bool partial);
+    // The report of a line as the listener gets it, the line continued from
+    // the table when the settings ask for whole lines.
+    IterationReport iteration_report(const Board& b, int depth, Score score, const MoveList& pv) const;
+    // Continues line from the table while the stored moves are legal and no
+    // position repeats, within the line or the game, up to depth moves. The
+    // probes are not counted.
+    void extend_line(const Board& b, int depth, MoveList& line) const;
+    // The main worker's progress at a clock check, once the search has run
+    // a second: a root move begun, and the nodes about once a second.
+    void report_progress(std::uint64_t now);
     std::string iteration_state(const Board& b, int depth, Score prev, Score v, bool mate_found) const;
     SearchStatistics statistics() const;
 
@@ -118,4 +155,18 @@ class Searcher {
     // The line and score of the last accepted iteration.
     MoveList last_line;
     Score last_score = 0;
+    // The lines of the current iteration (the main worker has room for
+    // MAX_MULTIPV, a helper for one), the scores their windows centre on
+    // (those of the last accepted iteration), and the root moves of the
+    // lines already found in this iteration, which the next line leaves out.
+    std::vector<RootLine> lines;
+    int lines_searched = 1;  // at each depth, by this search
+    std::vector<Score> line_centres;
+    MoveList excluded_root_moves;
+    // What the progress reports have shown: the root move begun and its
+    // number and depth, and when the next count of nodes is due.
+    std::uint32_t shown_root_move = 0;
+    int shown_move_number = 0;
+    int shown_depth = 0;
+    std::uint64_t next_nodes_report = 0;
 };

@@ -80,8 +80,12 @@ void Engine::run_main() {
         // must not search on past the main worker's deadline, taking the
         // cores the main worker needs to see it.
         const std::uint64_t start = now_ms();
+        // The helpers look for the best move alone: the lines are the main
+        // worker's.
+        SearchSettings helper_settings = settings;
+        helper_settings.multipv = 1;
         for (std::size_t i = 1; i < workers.size(); ++i) {
-            workers[i]->prepare(history, limits, settings, nullptr);
+            workers[i]->prepare(history, limits, helper_settings, nullptr);
             workers[i]->clock_start = start;
             pool[i]->wake();
         }
@@ -94,7 +98,8 @@ void Engine::run_main() {
         for (std::size_t i = 1; i < workers.size(); ++i) result.statistics += workers[i]->statistics();
         result.stopped = stop_requested.load(std::memory_order_relaxed);
         result.depth = main.accepted_depth;
-        if (adopt_deeper_helper_line(result)) main.report_iteration(result.depth, result.score, result.pv, false);
+        if (main.lines_searched == 1 && adopt_deeper_helper_line(result))
+            main.report_iteration(root, result.depth, result.score, result.pv, false);
         // The flag is the search's: a worker's own iterations called later
         // (the tests' node searches) must not read it.
         depth_reached_by_helper.store(false, std::memory_order_relaxed);
@@ -113,7 +118,8 @@ void Engine::run_helper(Searcher& helper) {
 }
 
 // The move is that of the deepest iteration any worker completed: a helper
-// that got further than the main worker has seen more. A tie goes to the
+// that got further than the main worker has seen more. With several lines
+// the main worker's best line gives it. A tie goes to the
 // main worker, whose lines the interface has seen. A search to a fixed depth
 // thus takes the time of its quickest thread.
 bool Engine::adopt_deeper_helper_line(SearchResult& result) const {

@@ -83,7 +83,7 @@ void NodeSearch::clear() {
     history.clear();
 }
 
-bool NodeSearch::root_move_allowed(Move m) const { return owner.limits.allows_root_move(m); }
+bool NodeSearch::root_move_allowed(Move m) const { return owner.root_move_allowed(m); }
 
 // Step 1 to 9 of one node around the node body.
 Score NodeSearch::search(const Board& b, int depth, int ply, MoveList& pv, Score alpha, Score beta, bool null_ok,
@@ -139,9 +139,13 @@ Score NodeSearch::search(const Board& b, int depth, int ply, MoveList& pv, Score
     // Step 6 to 8: an interrupted node teaches nothing.
     if (!aborted) {
         assert(alpha <= beta);
+        // A root searched without the moves of lines already found has no
+        // score of its own to store: its move would lead the next
+        // iteration's first line astray.
         const Bound bound = v >= beta ? LOWER : v <= alpha ? UPPER : EXACT_BOUND;
-        trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound,
-                          counters.table);
+        if (ply > 0 || owner.excluded_root_moves.empty())
+            trans_table.store(b.hash, pv.empty() ? NULL_MOVE : pv.at(0), score_to_table(v, ply), depth, bound,
+                              counters.table);
         if (!pv.empty()) {
             const Move best = pv.at(0);
             std::uint64_t& cell = history.counts[best.from][best.to];

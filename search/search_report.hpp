@@ -25,6 +25,28 @@ struct IterationReport {
     // The clock ran out in the first iteration: the score is that of the
     // best move searched, a lower bound of the position's.
     bool partial = false;
+    // Which of the iteration's lines this is (1, the best, up to lines),
+    // when the search reports several root moves each with its own line.
+    int line = 1;
+    int lines = 1;
+    // An aspiration window failed: the score is only a bound (LOWER when
+    // it failed high, UPPER when it failed low) and the line is the one
+    // known then; the root is searched again.
+    Bound bound = EXACT_BOUND;
+};
+
+// Where the main worker's search is between its iterations: the root move
+// it has begun (its number among those of this root search) or, about once
+// a second, the nodes of all the workers so far.
+struct ProgressReport {
+    enum Kind { ROOT_MOVE, NODES };
+    Kind kind = NODES;
+    int depth = 0;
+    Move move = NULL_MOVE;
+    int move_number = 0;
+    std::uint64_t nodes = 0;
+    std::uint64_t ms = 0;  // since the search began
+    int hashfull = 0;
 };
 
 // The counters of one search, for its statistics block: each thread fills
@@ -61,10 +83,14 @@ struct SearchResult {
     SearchStatistics statistics;
 };
 
-// Where a search reports. Both are called on the searching thread, in order:
-// one iteration_done per accepted iteration, then search_done once. Either
-// may be empty.
+// Where a search reports. All are called on the searching thread, in order:
+// one iteration_done per line of each accepted iteration (best first), then
+// search_done once. A failed aspiration window goes to bound_found before
+// its root search is repeated, and progress comes from the main worker's
+// clock checks once the search has run a second. Any may be empty.
 struct SearchListener {
     std::function<void(const IterationReport&)> iteration_done;
     std::function<void(const SearchResult&)> search_done;
+    std::function<void(const IterationReport&)> bound_found;
+    std::function<void(const ProgressReport&)> progress;
 };

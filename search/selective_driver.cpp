@@ -110,7 +110,7 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(d, v, pv, true);
+            report_iteration(b, d, v, pv, true);
             break;
         }
 
@@ -126,7 +126,7 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
         const bool dropped = d > 1 && int(v) < int(prev) - SCORE_DROP;
         pv = iteration_pv;
         accepted_depth = d;
-        report_iteration(d, v, pv, false);
+        report_iteration(b, d, v, pv, false);
         prev = v;
 
         if (number == 0 && soft > 0) {

@@ -55,24 +55,27 @@ std::int64_t level_share(std::int64_t time, std::int64_t moves_to_go) {
 
 }  // namespace
 
-std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go) {
+std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                 std::int64_t overhead_ms) {
     const std::int64_t spendable = time_ms - INTERFACE_CLOCK_RESERVE_MS;
     if (spendable <= 0) return 0;
     const std::int64_t horizon = moves_to_go > 0 ? moves_to_go : SUDDEN_DEATH_MOVES;
     const std::int64_t increment = std::max<std::int64_t>(increment_ms, 0);
     const std::int64_t share = (spendable + increment * (horizon - 1)) / horizon;
-    return std::min({share, spendable, time_ms * LARGEST_SHARE_PERCENT / 100});
+    const std::int64_t move = std::min({share, spendable, time_ms * LARGEST_SHARE_PERCENT / 100});
+    return std::max<std::int64_t>(move - overhead_ms, 0);
 }
 
-std::int64_t TimeControl::allotment() const {
+std::int64_t TimeControl::allotment(std::int64_t overhead_ms) const {
     constexpr std::int64_t UNSET_CLOCK_FALLBACK = 1000;
     if (mode == EXACT || fixed_time >= 0) return fixed_time;
     if (time_remaining < 0) return UNSET_CLOCK_FALLBACK;
-    if (increment_ms >= 0) return interface_allotment(time_remaining, increment_ms, moves_remaining);
-    return level_share(time_remaining, moves_remaining);
+    if (increment_ms >= 0) return interface_allotment(time_remaining, increment_ms, moves_remaining, overhead_ms);
+    return std::max<std::int64_t>(level_share(time_remaining, moves_remaining) - overhead_ms, 0);
 }
 
-TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go) {
+TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                      std::int64_t overhead_ms) {
     // The hard limit is this many soft ones, and at most this share (per
     // cent) of what can be spent; the last two moves before a control may
     // spend more of it.
@@ -90,13 +93,14 @@ TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increme
                     (spendable / horizon + increment * INCREMENT_SPENT_PERCENT / 100) * HARD_PER_SOFT));
     const std::int64_t soft =
         std::max<std::int64_t>(1, std::min(hard, spendable / horizon + increment * INCREMENT_SPENT_PERCENT / 100));
-    return {soft, hard};
+    return {std::max<std::int64_t>(1, soft - overhead_ms), std::max<std::int64_t>(1, hard - overhead_ms)};
 }
 
-TimeControl::SoftHard TimeControl::selective_limits() const {
+TimeControl::SoftHard TimeControl::selective_limits(std::int64_t overhead_ms) const {
     if (mode == EXACT || fixed_time >= 0 || time_remaining < 0) return {};
-    if (increment_ms >= 0) return selective_clock(time_remaining, increment_ms, moves_remaining);
-    return selective_clock(time_remaining, increment > 0 ? std::int64_t(increment) * 1000 : 0, moves_remaining);
+    if (increment_ms >= 0) return selective_clock(time_remaining, increment_ms, moves_remaining, overhead_ms);
+    return selective_clock(time_remaining, increment > 0 ? std::int64_t(increment) * 1000 : 0, moves_remaining,
+                           overhead_ms);
 }
 
 void TimeControl::charge(std::uint64_t elapsed) {

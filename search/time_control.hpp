@@ -4,6 +4,13 @@
 
 enum TimeMode { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
+// Move Overhead: what a move costs on a clock besides the thinking (the
+// pipes, an adapter, the network), in milliseconds. The clock rules below
+// give the thinking their share less the overhead, so that the move costs
+// the clock what the rule meant; the UCI rule's reserve stays besides.
+inline constexpr std::int64_t DEFAULT_MOVE_OVERHEAD_MS = 0;
+inline constexpr std::int64_t MAX_MOVE_OVERHEAD_MS = 5000;
+
 // The clock settings made by LEVEL, ST, SD and TIME. -1 means unset. The
 // session keeps them and turns them into each search's limits.
 struct TimeControl {
@@ -28,18 +35,20 @@ struct TimeControl {
     // LEVEL moves time increment, with the time already in milliseconds.
     void set_level(std::int32_t moves, std::int32_t time_ms, std::int32_t increment_seconds);
 
-    // The milliseconds one search may take. A clock that was never set (a
-    // LEVEL without time and no TIME since) falls back to a fixed second. An
-    // interface's clock is shared by interface_allotment.
-    std::int64_t allotment() const;
+    // The milliseconds one search may take, a move costing overhead_ms
+    // besides on a clock. A clock that was never set (a LEVEL without time
+    // and no TIME since) falls back to a fixed second. An interface's clock
+    // is shared by interface_allotment.
+    std::int64_t allotment(std::int64_t overhead_ms) const;
 
-    // The selective search's soft and hard limits on the same clock (see
-    // selective_clock); none (0) for a fixed time per move or an unset clock.
+    // The selective search's soft and hard limits on the same clock, less
+    // overhead_ms (see selective_clock); none (0) for a fixed time per move
+    // or an unset clock.
     struct SoftHard {
         std::int64_t soft_ms = 0;
         std::int64_t hard_ms = 0;
     };
-    SoftHard selective_limits() const;
+    SoftHard selective_limits(std::int64_t overhead_ms) const;
 
     // Charges the engine's clock after a game move took elapsed milliseconds.
     void charge(std::uint64_t elapsed);
@@ -51,12 +60,16 @@ struct TimeControl {
 // Without moves to go (0 or less) the share is taken as if twenty moves
 // were left. The move never takes the reserve, nor more than most of the
 // clock, and on a clock at or below the reserve it is played at once (0).
-std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go);
+// The overhead comes off what is left: the move, overhead included, costs
+// the clock no more than without it.
+std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                 std::int64_t overhead_ms);
 
 // The selective search's limits on a clock of time_ms with increment_ms a
 // move: a soft limit, the share of the clock it means to spend, most of the
 // increment included, and a hard one, a few times as much but never more
 // than a share of the clock, which it reaches only while the best move is
-// unsettled. Below the reserve there are none (0): the search takes the
-// ordinary allotment.
-TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go);
+// unsettled. Both are less the overhead, down to a millisecond. Below the
+// reserve there are none (0): the search takes the ordinary allotment.
+TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                      std::int64_t overhead_ms);

@@ -49,9 +49,11 @@ class LineSplitter {
 // What a search reports, tagged with the search it came from.
 struct ReportEvent {
     int search = 0;
-    bool done = false;  // a SearchResult, else an IterationReport
+    bool done = false;  // a SearchResult, else an IterationReport or progress
     IterationReport iteration;
     SearchResult result;
+    bool bound = false;  // the iteration is an aspiration window's bound
+    std::optional<ProgressReport> progress;
 };
 
 // The session's one inbox: the input reader and the search threads put, the

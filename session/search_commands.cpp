@@ -57,7 +57,7 @@ bool cmd_bench(Session& s, const Tokens& t) {
     }
     s.time_control.set_fixed_time(BENCH_TIME_MS);
     begin_long_command(s);
-    search_in_command(s, s.game.board(), limits_from(s.time_control, depth));
+    search_in_command(s, s.game.board(), limits_from(s.time_control, depth, s.move_overhead_ms));
     return true;
 }
 

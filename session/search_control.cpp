@@ -56,6 +56,27 @@ void start_search(Session& s, SearchPurpose purpose, const Board& root, const Se
         event.result = result;
         queue->put_report(std::move(event));
     };
+    // Bounds and progress are UCI's alone to show.
+    if (purpose == SearchPurpose::INTERFACE) {
+        listener.bound_found = [queue, id](const IterationReport& report) {
+            ReportEvent event;
+            event.search = id;
+            event.iteration = report;
+            event.bound = true;
+            queue->put_report(std::move(event));
+        };
+        listener.progress = [queue, id](const ProgressReport& report) {
+            ReportEvent event;
+            event.search = id;
+            event.progress = report;
+            queue->put_report(std::move(event));
+        };
+    }
+    // A UCI interface shows whole lines; xboard and the console do with the
+    // selective search.
+    SearchSettings settings = s.engine.search_settings();
+    settings.whole_lines = s.uci_mode || settings.selective;
+    s.engine.set_settings(settings);
     s.engine.set_position(root, history);
     s.engine.go(limits, std::move(listener));
 }
@@ -102,6 +123,22 @@ void run_lines_after_move(Session& s) {
     for (const std::string& line : lines) dispatch_command(s, line);
 }
 
+// A game move from the engine's own book is played at once, without a
+// search; the clock is charged with what the move had before (a pause).
+void play_book_move(Session& s, Move m) {
+    SearchResult result;
+    result.best = m;
+    const std::uint64_t elapsed = s.control.spent_before.clock_ms;
+    s.control.spent_before = {};
+    play_engine_move(s, result, elapsed);
+}
+
+bool play_from_book(Session& s) {
+    const std::optional<Move> m = own_book_move(s);
+    if (m) play_book_move(s, *m);
+    return m.has_value();
+}
+
 void finish_search(Session& s, const SearchResult& result) {
     SearchControl& c = s.control;
     s.engine.wait();
@@ -144,8 +181,19 @@ void handle_report(Session& s, const ReportEvent& event) {
         finish_search(s, event.result);
         return;
     }
-    c.active->hint.add_iteration(event.iteration.pv);
-    c.active->last_iteration = event.iteration;
+    if (event.progress || event.bound) {
+        if (c.active->purpose != SearchPurpose::INTERFACE) return;
+        if (event.progress)
+            uci_progress(s, *event.progress);
+        else
+            uci_bound_line(s, event.iteration);
+        return;
+    }
+    // The best line is the one hints and a pondered move come from.
+    if (event.iteration.line == 1) {
+        c.active->hint.add_iteration(event.iteration.pv);
+        c.active->last_iteration = event.iteration;
+    }
     if (c.active->purpose == SearchPurpose::INTERFACE) {
         uci_iteration_done(s, event.iteration);
         return;
@@ -174,7 +222,7 @@ void start_pondering(Session& s) {
     SearchLimits limits;
     limits.infinite = true;
     limits.ponder = true;
-    limits.depth = limits_from(s.time_control, MAX_SEARCH_DEPTH).depth;
+    limits.depth = game_move_limits(s).depth;
     start_search(s, SearchPurpose::PONDER, root, limits, history, ShownLine{before, reply});
 }
 
@@ -235,13 +283,21 @@ bool answer_from_ponder(Session& s, const std::string& line) {
         c.pondered.reset();
         return true;
     }
+    // A reply that leads into the book is answered from it, as any game
+    // move is; the thinking on the opponent's time is dropped.
+    if (const std::optional<Move> m = own_book_move(s)) {
+        abandon_search(s);
+        c.pondered.reset();
+        play_book_move(s, *m);
+        return true;
+    }
     if (pondering) {
         ActiveSearch& search = *c.active;
         search.purpose = SearchPurpose::GAME_MOVE;
         search.pondered_ms = now_ms() - search.started_ms;
         search.shown = ShownLine{search.root, NULL_MOVE};
         show_line_again(s, search.root, search.last_iteration);
-        allow_search_time(s, limits_from(s.time_control, MAX_SEARCH_DEPTH).time_ms);
+        allow_search_time(s, game_move_limits(s).time_ms);
     } else {
         const Pondered pondered = *c.pondered;
         c.pondered.reset();
@@ -321,7 +377,8 @@ void think_when_due(Session& s) {
         limits.infinite = true;
         start_search(s, SearchPurpose::ANALYSIS, s.game.board(), limits);
     } else if (engine_on_move(s)) {
-        SearchLimits limits = limits_from(s.time_control, MAX_SEARCH_DEPTH);
+        if (play_from_book(s)) return;
+        SearchLimits limits = game_move_limits(s);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
         if (limits.hard_ms > 0) {
             limits.soft_ms = std::max<std::int64_t>(1, limits.soft_ms - std::int64_t(c.spent_before.counted()));
@@ -473,10 +530,14 @@ SearchResult search_in_command(Session& s, const Board& root, const SearchLimits
     }
 }
 
-SearchLimits limits_from(const TimeControl& tc, int max_depth) {
+SearchLimits game_move_limits(const Session& s) {
+    return limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms);
+}
+
+SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms) {
     SearchLimits limits;
-    limits.time_ms = tc.allotment();
-    const TimeControl::SoftHard selective = tc.selective_limits();
+    limits.time_ms = tc.allotment(overhead_ms);
+    const TimeControl::SoftHard selective = tc.selective_limits(overhead_ms);
     limits.soft_ms = selective.soft_ms;
     limits.hard_ms = selective.hard_ms;
     limits.depth = max_depth;

@@ -196,6 +196,11 @@ void run_after_move(Session& s, const std::string& line);
 // unless a command line arrives, which stops it and waits for its turn.
 SearchResult search_in_command(Session& s, const Board& root, const SearchLimits& limits);
 
-// One search's limits from the time control: its allotment, and max_depth
-// lowered to SD's depth when that is set and smaller.
-SearchLimits limits_from(const TimeControl& tc, int max_depth);
+// One search's limits from the time control: its allotment with a move
+// costing overhead_ms besides on a clock, and max_depth lowered to SD's
+// depth when that is set and smaller.
+SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms);
+
+// The limits of the engine's game move in the session: the time control's
+// with the session's Move Overhead.
+SearchLimits game_move_limits(const Session& s);

@@ -22,7 +22,7 @@ void play_self(Session& s, const SelfPlay& how) {
             show(s, s.game.board());
             const std::uint64_t start = now_ms();
             const SearchResult result =
-                search_in_command(s, s.game.board(), limits_from(s.time_control, MAX_SEARCH_DEPTH));
+                search_in_command(s, s.game.board(), limits_from(s.time_control, MAX_SEARCH_DEPTH, s.move_overhead_ms));
             s.time_control.charge(now_ms() - start);
             if (interrupted_by_input(s) || result.best == NULL_MOVE) return;
             s.game.play(result.best);

@@ -6,7 +6,10 @@
 #include "session/search_control.hpp"
 #include "util/platform.hpp"
 
-Session::Session(OutputSink& output) : sink(output) { game.set_up(start_position()); }
+Session::Session(OutputSink& output) : sink(output) {
+    game.set_up(start_position());
+    seed_choices(*this);
+}
 
 // No search outlives its session: the search thread holds the searcher.
 Session::~Session() { abandon_search(*this); }

@@ -7,6 +7,7 @@
 #include "search/time_control.hpp"
 #include "session/game.hpp"
 #include "session/output_sink.hpp"
+#include "session/own_book.hpp"
 #include "session/search_control.hpp"
 #include "session/thinking_output.hpp"
 #include "session/uci.hpp"
@@ -63,6 +64,14 @@ struct Session {
     // thinks nor takes a move or a take-back on the old position.
     bool position_refused = false;
     std::string prompt = "> ";
+    // Random Seed: where the session's random choices start, 0 for a fresh
+    // seed from the clock at start-up.
+    long long random_seed = 0;
+    // Move Overhead: the milliseconds a move costs on the interface's clock
+    // besides the engine's thinking (pipes, an adapter, the network); every
+    // clock rule keeps them back.
+    std::int64_t move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    OwnBook own_book;
     // The session's side of the engine's searches; ~Session ends any search
     // before either goes.
     SearchControl control;

@@ -29,6 +29,9 @@ std::string listing_line(Session& s, const Setting& setting) {
             line.append(" (spin, ").append(std::to_string(setting.min)).append(" to ");
             line.append(std::to_string(setting.max()));
             break;
+        case SettingType::STRING:
+            line.append("=").append(setting.text(s)).append(" (string, ").append(setting.takes);
+            break;
     }
     if (setting.console_form) line.append("; also ").append(setting.console_form);
     return line.append(")");
@@ -38,7 +41,9 @@ std::string listing_line(Session& s, const Setting& setting) {
 
 // OPTION NAME=VALUE sets a setting, OPTION NAME presses a button, and OPTION
 // alone lists them all. It is xboard's option command as well, which names
-// the settings the feature list offers; a name may hold spaces.
+// the settings the feature list offers; a name may hold spaces. A string
+// may be set to the empty text (OPTION Book File=); its words are joined by
+// single spaces.
 bool cmd_option(Session& s, const Tokens& t) {
     if (t.size() < 2) {
         for (const Setting& setting : settings()) s.sink.out(listing_line(s, setting) + "\n");
@@ -61,7 +66,8 @@ bool cmd_option(Session& s, const Tokens& t) {
     std::string refusal;
     if (setting->type == SettingType::BUTTON && equals != std::string::npos)
         refusal = std::string(setting->name) + " is a button and takes no value";
-    else if (setting->type != SettingType::BUTTON && value.empty())
+    else if (setting->type != SettingType::BUTTON && value.empty() &&
+             !(setting->type == SettingType::STRING && equals != std::string::npos))
         refusal = std::string(setting->name) + " needs a value";
     else
         refusal = set_from_text(s, *setting, value, XBOARD_CHECK_WORDS);

@@ -5,6 +5,8 @@
 
 #include "search/hash_memory.hpp"
 #include "search/helper_threads.hpp"
+#include "search/search_settings.hpp"
+#include "search/time_control.hpp"
 #include "session/actions.hpp"
 #include "session/search_control.hpp"
 #include "session/session.hpp"
@@ -44,6 +46,19 @@ std::string set_ponder(Session& s, long long on) {
     return "";
 }
 
+// MultiPV is the number of best root moves a search reports, each with its
+// own line; the move played is the best line's.
+long long one() { return 1; }
+long long multipv_max() { return MAX_MULTIPV; }
+long long multipv_value(const Session& s) { return s.engine.search_settings().multipv; }
+std::string set_multipv(Session& s, long long lines) {
+    if (lines < 1 || lines > MAX_MULTIPV) return "MultiPV must be 1 to " + std::to_string(MAX_MULTIPV);
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.multipv = int(lines);
+    s.engine.set_settings(wanted);
+    return "";
+}
+
 // Selective Search picks the search every worker runs from the next search
 // on (see search/selective_search.hpp); a running search keeps its own.
 long long selective_value(const Session& s) { return s.engine.search_settings().selective ? 1 : 0; }
@@ -54,6 +69,33 @@ std::string set_selective(Session& s, long long on) {
     return "";
 }
 
+// The engine's own book: OwnBook plays from it, Book File names it.
+long long own_book_value(const Session& s) { return s.own_book.on ? 1 : 0; }
+std::string set_own_book_setting(Session& s, long long on) {
+    set_own_book(s, on != 0);
+    return "";
+}
+std::string book_file_text(const Session& s) { return s.own_book.book.path(); }
+std::string set_book_file_setting(Session& s, const std::string& path) { return set_book_file(s, path); }
+
+// Random Seed: 0 takes a fresh seed from the clock; any other seed repeats
+// the choices from the moment it is set.
+long long seed_max() { return 2147483647; }
+long long seed_value(const Session& s) { return s.random_seed; }
+std::string set_seed(Session& s, long long seed) {
+    s.random_seed = seed;
+    seed_choices(s);
+    return "";
+}
+
+long long overhead_default() { return DEFAULT_MOVE_OVERHEAD_MS; }
+long long overhead_max() { return MAX_MOVE_OVERHEAD_MS; }
+long long overhead_value(const Session& s) { return s.move_overhead_ms; }
+std::string set_overhead(Session& s, long long ms) {
+    s.move_overhead_ms = ms;
+    return "";
+}
+
 const Setting SETTINGS[] = {
     {"Hash", SettingType::SPIN, hash_default, 1, hash_max, "megabytes", hash_value, set_hash, "MEMORY", "memory",
      "memory=1"},
@@ -61,6 +103,13 @@ const Setting SETTINGS[] = {
      "cores", "smp=1"},
     {"Clear Hash", SettingType::BUTTON, zero, 0, zero, "", no_value, clear_hash, nullptr, nullptr, nullptr},
     {"Ponder", SettingType::CHECK, zero, 0, zero, "", ponder_value, set_ponder, nullptr, "hard, easy", nullptr},
+    {"MultiPV", SettingType::SPIN, one, 1, multipv_max, "lines", multipv_value, set_multipv, nullptr, nullptr, nullptr},
+    {"OwnBook", SettingType::CHECK, zero, 0, zero, "", own_book_value, set_own_book_setting, nullptr, nullptr, nullptr},
+    {"Book File", SettingType::STRING, zero, 0, zero, FILE_TEXT, no_value, nullptr, nullptr, nullptr, nullptr,
+     book_file_text, set_book_file_setting},
+    {"Random Seed", SettingType::SPIN, zero, 0, seed_max, "a number", seed_value, set_seed, nullptr, nullptr, nullptr},
+    {"Move Overhead", SettingType::SPIN, overhead_default, 0, overhead_max, "milliseconds", overhead_value,
+     set_overhead, nullptr, nullptr, nullptr},
     {"Selective Search", SettingType::CHECK, zero, 0, zero, "", selective_value, set_selective, nullptr, nullptr,
      nullptr},
 };
@@ -85,6 +134,8 @@ const Setting& setting_named(std::string_view name) {
 std::string set_from_text(Session& s, const Setting& setting, std::string_view text, const CheckWords& words) {
     const std::string value(text);
     switch (setting.type) {
+        case SettingType::STRING:
+            return setting.set_text(s, value);
         case SettingType::BUTTON:
             return setting.set(s, 0);
         case SettingType::CHECK: {
@@ -110,4 +161,8 @@ std::string set_from_text(Session& s, const Setting& setting, std::string_view t
 std::string value_text(const Setting& setting, long long value, const CheckWords& words) {
     if (setting.type == SettingType::CHECK) return value != 0 ? words.on : words.off;
     return std::to_string(value);
+}
+
+bool names_file(const Setting& setting) {
+    return setting.type == SettingType::STRING && std::string_view(setting.takes) == FILE_TEXT;
 }

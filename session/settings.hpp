@@ -13,17 +13,19 @@ struct Session;
 // the code it sets.
 
 // The kinds of setting the interfaces' dialogs know: a box that is on or
-// off, a whole number in a range, and a button, which has no value and acts
-// when pressed.
-enum class SettingType { CHECK, SPIN, BUTTON };
+// off, a whole number in a range, a button, which has no value and acts
+// when pressed, and a text (empty by default), such as a file's name.
+enum class SettingType { CHECK, SPIN, BUTTON, STRING };
 
 struct Setting {
     const char* name;  // any case on input; the protocols show it as written here
     SettingType type;
     long long (*default_value)();
-    long long min;                         // a spin's smallest value
-    long long (*max)();                    // a spin's largest, which may depend on the machine
-    const char* takes;                     // what a spin's number is, in a refusal: "megabytes"
+    long long min;       // a spin's smallest value
+    long long (*max)();  // a spin's largest, which may depend on the machine
+    // What a spin's number is, in a refusal ("megabytes"); what a string's
+    // text is, which xboard's dialog is told too: FILE_TEXT for a file.
+    const char* takes;
     long long (*value)(const Session& s);  // now: a spin's number, a check's 1 or 0, a button's 0
     // Sets the value (0 presses a button): an empty text, or why the setting
     // stays as it was. A value out of range is refused too, so that the
@@ -37,7 +39,14 @@ struct Setting {
     const char* console_form;
     const char* xboard_form;
     const char* xboard_feature;
+    // A string's text now, and its setter: an empty text, or why the
+    // setting stays as it was. A string has no number, so the two above are
+    // unused.
+    std::string (*text)(const Session& s) = nullptr;
+    std::string (*set_text)(Session& s, const std::string& text) = nullptr;
 };
+
+inline constexpr const char* FILE_TEXT = "a file";
 
 std::span<const Setting> settings();
 
@@ -57,9 +66,12 @@ inline constexpr CheckWords UCI_CHECK_WORDS{"true", "false"};
 inline constexpr CheckWords XBOARD_CHECK_WORDS{"1", "0"};
 
 // Sets a setting from the value text a face read (ignored for a button): a
-// spin's digits in its range, a check's words in any case. An empty text
-// once set, or why the setting stays as it was.
+// spin's digits in its range, a check's words in any case, a string's text
+// as it is. An empty text once set, or why the setting stays as it was.
 std::string set_from_text(Session& s, const Setting& setting, std::string_view text, const CheckWords& words);
 
 // A value as the face writes it: a spin's number, a check's word.
 std::string value_text(const Setting& setting, long long value, const CheckWords& words);
+
+// A string that names a file: xboard's dialog offers to browse for it.
+bool names_file(const Setting& setting);

@@ -70,7 +70,7 @@ bool cmd_epd(Session& s, const Tokens& t) {
         s.time_control.set_fixed_time(fixed_ms);
         s.post = true;
         s.engine_running = true;
-        const SearchResult result = search_in_command(s, b, limits_from(s.time_control, max_depth));
+        const SearchResult result = search_in_command(s, b, limits_from(s.time_control, max_depth, s.move_overhead_ms));
         s.engine_running = false;
         return result.best;
     };

@@ -18,8 +18,11 @@
 
 namespace {
 
+// With MultiPV above 1 every info line of a search names its line.
+bool lines_numbered(const Session& s) { return s.engine.search_settings().multipv > 1; }
+
 void announce(Session& s, const Board& root, const SearchResult& result) {
-    s.sink.out(uci_result_lines(root, result, s.uci.last));
+    s.sink.out(uci_result_lines(root, result, s.uci.last, lines_numbered(s)));
 }
 
 // A move the interface may no longer wait for: the held one is announced, a
@@ -55,11 +58,32 @@ bool uci_isready(Session& s, const Tokens&) {
     return true;
 }
 
+// A go for a game move (on a clock, or with a time, depth or node limit)
+// may be answered from the engine's own book; analysis (infinite, no limit
+// at all, a mate search, chosen root moves) and pondering are not.
+bool asks_for_game_move(const UciGo& go) {
+    if (go.infinite || go.ponder || go.mate > 0 || !go.searchmoves.empty()) return false;
+    return go.wtime || go.btime || go.movetime >= 0 || go.depth > 0 || go.nodes > 0;
+}
+
+// The book move is announced, and then played as a search's best move.
+bool answer_from_book(Session& s, const UciGo& go) {
+    if (!asks_for_game_move(go)) return false;
+    const std::optional<Move> m = own_book_move(s);
+    if (!m) return false;
+    s.sink.out("info string book move " + uci_move(*m) + "\nbestmove " + uci_move(*m) + "\n");
+    return true;
+}
+
 bool uci_go(Session& s, const Tokens& words) {
     conclude_uci_search(s);
     const Board& root = s.game.board();
     const UciGo go = read_uci_go(words);
-    const UciSearch search = uci_search(go, root);
+    if (answer_from_book(s, go)) {
+        s.uci = UciSearchState{};
+        return true;
+    }
+    const UciSearch search = uci_search(go, root, s.move_overhead_ms);
     if (!go.searchmoves.empty() && search.limits.root_moves.empty())
         report(s, "searchmoves names no legal move here: every move is searched");
     UciSearchState& state = s.uci;
@@ -173,10 +197,15 @@ bool dispatch_uci_command(Session& s, std::string_view line) {
 
 void uci_iteration_done(Session& s, const IterationReport& report) {
     UciSearchState& state = s.uci;
+    s.sink.out(uci_info_line(report, lines_numbered(s)));
+    if (report.line != 1) return;
     state.last = report;
-    s.sink.out(uci_info_line(report));
     if (state.mate > 0 && report.score > MATE_BOUND && (MATE - report.score + 1) / 2 <= state.mate) stop_search(s);
 }
+
+void uci_bound_line(Session& s, const IterationReport& report) { s.sink.out(uci_info_line(report, lines_numbered(s))); }
+
+void uci_progress(Session& s, const ProgressReport& progress) { s.sink.out(uci_progress_line(progress)); }
 
 void uci_search_done(Session& s, const Board& root, const SearchResult& result) {
     UciSearchState& state = s.uci;

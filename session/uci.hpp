@@ -40,4 +40,8 @@ void enter_uci_mode(Session& s);
 // What the session's search control hands the UCI face of a search it
 // started: a finished iteration, and the end of the search of root.
 void uci_iteration_done(Session& s, const IterationReport& report);
+// An aspiration window's bound, with the line known then, and the progress
+// of the search between its iterations.
+void uci_bound_line(Session& s, const IterationReport& report);
+void uci_progress(Session& s, const ProgressReport& progress);
 void uci_search_done(Session& s, const Board& root, const SearchResult& result);

@@ -63,7 +63,7 @@ UciGo read_uci_go(const Tokens& words) {
     return go;
 }
 
-UciSearch uci_search(const UciGo& go, const Board& root) {
+UciSearch uci_search(const UciGo& go, const Board& root, std::int64_t overhead_ms) {
     UciSearch search;
     SearchLimits& limits = search.limits;
     const bool white = root.side_to_move() == WHITE;
@@ -71,8 +71,8 @@ UciSearch uci_search(const UciGo& go, const Board& root) {
     if (clock) {
         TimeControl tc;
         tc.set_interface_clock(clamped_ms(*clock), clamped_ms(white ? go.winc : go.binc), go.movestogo);
-        search.time_ms = tc.allotment();
-        const TimeControl::SoftHard selective = tc.selective_limits();
+        search.time_ms = tc.allotment(overhead_ms);
+        const TimeControl::SoftHard selective = tc.selective_limits(overhead_ms);
         limits.soft_ms = selective.soft_ms;
         limits.hard_ms = selective.hard_ms;
     }

@@ -27,8 +27,9 @@ struct UciGo {
 UciGo read_uci_go(const Tokens& words);
 
 // The search the go asks for in position root. The side to move's clock
-// feeds the time control's allotment for an interface's clock (a clock at
-// or below zero: move at once); movetime caps it. Without a
+// feeds the time control's allotment for an interface's clock, a move
+// costing overhead_ms besides (a clock at or below zero: move at once);
+// movetime caps it. Without a
 // time limit, or when pondering or infinite, the search has no deadline:
 // time_ms is then what a ponder search gets once its move is played (-1
 // when go gave no time). searchmoves that are not legal in root are left
@@ -37,4 +38,4 @@ struct UciSearch {
     SearchLimits limits;
     std::int64_t time_ms = -1;
 };
-UciSearch uci_search(const UciGo& go, const Board& root);
+UciSearch uci_search(const UciGo& go, const Board& root, std::int64_t overhead_ms);

@@ -13,11 +13,17 @@ std::string uci_move(Move m);
 // in two.
 std::string uci_score(int score);
 
-// The info line of a finished iteration, with the search's totals so far.
-std::string uci_info_line(const IterationReport& report);
+// The info line of a finished iteration's line, or of a bound an aspiration
+// window found, with the search's totals so far; numbered, it says which
+// line it is ("multipv 2"), as it does whenever the search reports several.
+std::string uci_info_line(const IterationReport& report, bool numbered);
+
+// A line of progress: the root move begun ("currmove", "currmovenumber") or
+// the nodes so far with their speed, the table's use and the time.
+std::string uci_progress_line(const ProgressReport& progress);
 
 // The lines that end a search of root: an info line with its totals when it
 // searched on after its last iteration's line (last, which also gives the
 // figures the result does not carry), then "bestmove", with the reply it
-// expects when that is legal.
-std::string uci_result_lines(const Board& root, const SearchResult& result, const IterationReport& last);
+// expects when that is legal. Numbered, the info line is that of line 1.
+std::string uci_result_lines(const Board& root, const SearchResult& result, const IterationReport& last, bool numbered);

@@ -7,6 +7,10 @@
 
 namespace {
 
+// How UCI writes an empty text: a string's default, and a value an
+// interface sends to clear one.
+constexpr const char* UCI_EMPTY_TEXT = "<empty>";
+
 // What follows the name in the handshake: the type, and the default and
 // range of those that have them.
 std::string declaration(const Setting& setting) {
@@ -18,6 +22,8 @@ std::string declaration(const Setting& setting) {
         case SettingType::SPIN:
             return "type spin default " + std::to_string(setting.default_value()) + " min " +
                    std::to_string(setting.min) + " max " + std::to_string(setting.max());
+        case SettingType::STRING:
+            return std::string("type string default ") + UCI_EMPTY_TEXT;
     }
     return "";
 }
@@ -43,8 +49,9 @@ std::string set_uci_option(Session& s, const Tokens& words) {
     if (name_word == words.end()) return "setoption needs a name";
     const auto value_word = std::find(name_word + 1, words.end(), "value");
     const std::string name = joined(name_word + 1, value_word);
-    const std::string value = value_word == words.end() ? "" : joined(value_word + 1, words.end());
+    std::string value = value_word == words.end() ? "" : joined(value_word + 1, words.end());
     const Setting* setting = find_setting(name);
     if (!setting) return "no option named " + name;
+    if (setting->type == SettingType::STRING && value == UCI_EMPTY_TEXT) value.clear();
     return set_from_text(s, *setting, value, UCI_CHECK_WORDS);
 }

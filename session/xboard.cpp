@@ -27,6 +27,8 @@ std::string option_feature(Session& s, const Setting& setting) {
         case SettingType::SPIN:
             return text + " -spin " + std::to_string(setting.value(s)) + " " + std::to_string(setting.min) + " " +
                    std::to_string(setting.max());
+        case SettingType::STRING:
+            return text + (names_file(setting) ? " -file " : " -string ") + setting.text(s);
     }
     return text;
 }

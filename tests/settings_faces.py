@@ -8,9 +8,10 @@ console's OPTION listing.
 A setting xboard has a command of its own for is offered by that command's
 feature (Hash is memory, Threads is cores, offered as smp; Ponder is hard
 and easy, which xboard sends unasked) and by no option line; every other
-setting is an xboard option of the same name, type, value and range. The
-console lists every setting, with the console's own command where it has
-one. A setting one face offers and another does not fails the check.
+setting is an xboard option of the same name, type, value and range (a UCI
+string is xboard's -string, or -file when it names a file; UCI writes its
+empty default <empty>). The console lists every setting, with the console's
+own command where it has one. A setting one face offers and another does not fails the check.
 Exit status 0 when the faces agree, 1 otherwise.
 """
 import argparse
@@ -29,10 +30,24 @@ NATIVE = {
 
 UCI_OPTION = re.compile(r"option name (?P<name>.+?) type (?P<type>check|spin|button|string|combo)"
                         r"(?: default (?P<default>\S+))?(?: min (?P<min>-?\d+) max (?P<max>-?\d+))?")
-XBOARD_OPTION = re.compile(r'feature option="(?P<name>.+?) -(?P<type>check|spin|button|string|combo)'
-                           r'(?: (?P<value>-?\d+))?(?: (?P<min>-?\d+) (?P<max>-?\d+))?"')
+XBOARD_OPTION = re.compile(r'feature option="(?P<name>.+?) -(?P<type>check|spin|button|combo)'
+                           r'(?: (?P<value>-?\d+))?(?: (?P<min>-?\d+) (?P<max>-?\d+))?"'
+                           r'|feature option="(?P<text_name>.+?) -(?P<text_type>string|file) (?P<text>[^"]*)"')
 LISTING = re.compile(r"(?P<name>[^=(]+?)(?:=(?P<value>-?\d+))? \((?P<type>check|spin|button)"
-                     r"(?:, (?P<min>-?\d+) to (?P<max>-?\d+)|, 1 or 0)?(?:; also (?P<console>\S+))?\)")
+                     r"(?:, (?P<min>-?\d+) to (?P<max>-?\d+)|, 1 or 0)?(?:; also (?P<console>\S+))?\)"
+                     r"|(?P<text_name>[^=(]+?)=(?P<text>.*) \((?P<text_type>string), (?P<takes>[^;)]+)\)")
+# What a UCI string's empty default reads as on the other faces.
+UCI_EMPTY = "<empty>"
+
+
+def text_fields(found):
+    """A match of XBOARD_OPTION or LISTING as the fields of a UCI option: a
+    string's text stands in its value."""
+    o = found.groupdict()
+    if o["text_name"] is None:
+        return o
+    return {"name": o["text_name"], "type": o["text_type"], "value": o["text"] or UCI_EMPTY, "min": None,
+            "max": None, "console": None, "takes": o.get("takes")}
 
 
 def uci_options(engine):
@@ -61,7 +76,8 @@ def xboard_features(engine):
             found = XBOARD_OPTION.fullmatch(line)
             if not found:
                 raise Failure(f"xboard option feature not understood: {line!r}")
-            options[found["name"]] = found.groupdict()
+            o = text_fields(found)
+            options[o["name"]] = o
         elif line.startswith("feature "):
             plain.add(line[len("feature "):])
     return plain, options
@@ -76,7 +92,8 @@ def console_listing(engine):
         line = re.sub(r"^(> )+", "", line)
         found = LISTING.fullmatch(line)
         if found:
-            listed[found["name"]] = found.groupdict()
+            o = text_fields(found)
+            listed[o["name"]] = o
     return listed
 
 
@@ -93,6 +110,8 @@ def compare(uci, plain, xboard, console):
             problems.append(f"{name}: a UCI option, and no xboard option")
         else:
             x = xboard[name]
+            if x["type"] == "file" and o["type"] == "string":
+                x = dict(x, type="string")
             if x["type"] != o["type"]:
                 problems.append(f"{name}: UCI type {o['type']}, xboard type {x['type']}")
             elif (x["value"], x["min"], x["max"]) != (o["default"], o["min"], o["max"]):

@@ -214,8 +214,11 @@ def check_search_output(infos, best):
         for key in ("nodes", "time"):
             if key in earlier and key in later and later[key] < earlier[key]:
                 raise Failure(f"{key} fell from {earlier[key]} to {later[key]}: totals expected")
-    if searched[-1]["pv"][0] != best:
-        raise Failure(f"bestmove {best} but the last pv starts with {searched[-1]['pv'][0]}")
+    # With several lines the last is line 1's only when the search went on
+    # after its last depth: the move is that of the last line 1.
+    first_lines = [f for f in searched if "pv" in f and f.get("multipv", 1) == 1 and "bound" not in f]
+    if not first_lines or first_lines[-1]["pv"][0] != best:
+        raise Failure(f"bestmove {best} but the last pv starts with {first_lines[-1]['pv'][0] if first_lines else None}")
     return searched
 
 
@@ -502,6 +505,147 @@ def go_searchmoves(engine, _):
         raise Failure(f"searchmoves a2a3 g1f3q gave {best}")
 
 
+def lines_of_each_depth(infos):
+    """The exact lines of each depth (bounds and progress left out), by depth,
+    as the search showed them last at that depth."""
+    by_depth = {}
+    for f in infos:
+        if "pv" in f and "bound" not in f:
+            by_depth.setdefault(f["depth"], {})[f.get("multipv", 1)] = f
+    return by_depth
+
+
+def check_lines(engine, position, infos, best, wanted):
+    """Each depth shows lines 1 to wanted, each a different legal root move,
+    best first; the move played is line 1's."""
+    by_depth = lines_of_each_depth(infos)
+    if not by_depth:
+        raise Failure(f"no lines for position {position}")
+    for depth, lines in sorted(by_depth.items()):
+        if sorted(lines) != list(range(1, wanted + 1)):
+            raise Failure(f"depth {depth} showed lines {sorted(lines)}, 1 to {wanted} expected")
+        firsts = [lines[k]["pv"][0] for k in sorted(lines)]
+        if len(set(firsts)) != len(firsts):
+            raise Failure(f"depth {depth}: the lines start with the same move twice: {firsts}")
+        scores = [lines[k]["score"] for k in sorted(lines)]
+        values = [v if kind == "cp" else (100000 - v if v > 0 else -100000 - v) for kind, v in scores]
+        if values != sorted(values, reverse=True):
+            raise Failure(f"depth {depth}: the lines are not best first: {scores}")
+        for m in firsts:
+            check_legal(engine, position, m)
+    deepest = by_depth[max(by_depth)]
+    if deepest[1]["pv"][0] != best:
+        raise Failure(f"bestmove {best}, but line 1 of the last depth starts with {deepest[1]['pv'][0]}")
+
+
+def multipv(engine, _):
+    """MultiPV N shows the N best root moves at each depth (fewer when fewer
+    are legal or searched), every line numbered; MultiPV 1 numbers none. The
+    setting sent during a search ends it first, as every setting does."""
+    kiwipete = "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    pawns = "fen 7k/8/8/8/8/8/6PP/7K w - - 0 1"  # five legal moves
+    for lines, position, go, wanted in [(3, "startpos", "go depth 6", 3), (4, kiwipete, "go depth 5", 4),
+                                        (8, pawns, "go depth 6", 5), (256, pawns, "go depth 3", 5),
+                                        (4, "startpos", "go depth 4 searchmoves e2e4 d2d4", 2)]:
+        engine.send(f"setoption name MultiPV value {lines}")
+        engine.send("position " + position)
+        infos, best, _, _ = search(engine, go, 60)
+        check_search_output(infos, best)
+        if any("pv" in f and "multipv" not in f for f in infos):
+            raise Failure(f"MultiPV {lines}: a line without its number")
+        check_lines(engine, position, infos, best, wanted)
+    for line in ["setoption name MultiPV value 0", "setoption name MultiPV value 257",
+                 "setoption name MultiPV value two"]:
+        engine.send(line)
+        if not any(l.startswith("info string") for l in engine.synchronise()):
+            raise Failure(f"{line} was not refused with an info string")
+    engine.send("position startpos")
+    engine.send("go infinite")
+    engine.quiet(0.3, r"bestmove.*")
+    engine.send("setoption name MultiPV value 2")
+    line, _ = engine.expect(r"bestmove .*", STOP_LATENCY, "the search ended by setoption")
+    check_legal(engine, "startpos", line.split()[1])
+    infos, best, _, _ = search(engine, "go depth 4", 60)
+    check_lines(engine, "startpos", infos, best, 2)
+    engine.send("setoption name MultiPV value 1")
+    infos, best, _, _ = search(engine, "go depth 4", 60)
+    check_search_output(infos, best)
+    if any("multipv" in f for f in infos):
+        raise Failure("MultiPV 1 numbered its lines")
+
+
+def whole_lines(engine, _):
+    """Every line shown is legal to its end and nearly every one as long as
+    the depth, and seldepth is never below depth; in a game whose positions a
+    line could repeat too."""
+    for position in ["startpos", "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3",
+                     "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"]:
+        engine.send("position " + position)
+        infos, best, _, _ = search(engine, "go depth 7", 60)
+        searched = check_search_output(infos, best)
+        searched = [f for f in searched if "pv" in f]
+        for f in searched:
+            if f.get("seldepth", f["depth"]) < f["depth"]:
+                raise Failure(f"seldepth {f['seldepth']} below depth {f['depth']}")
+            check_legal(engine, position, " ".join(f["pv"]))
+        # A line may end short where the table has lost its next move; the
+        # search's own lines do in nearly half the iterations from depth 4.
+        deep = [f for f in searched if f["depth"] >= 4]
+        short = [f for f in deep if len(f["pv"]) < f["depth"]]
+        if len(short) * 10 > len(deep):
+            raise Failure(f"lines end short of the depth: {[(f['depth'], f['pv']) for f in short][:3]}")
+
+
+def bound_lines(engine, _):
+    """A window that fails is shown before its root is searched again: a
+    lowerbound when the score rose past it, an upperbound when it fell, each
+    followed at its depth by the exact score beyond the bound."""
+    for position, bound in [("fen 7k/8/8/8/8/8/6PP/7K w - - 0 1", "lowerbound"),
+                            ("fen 7k/6pp/8/8/8/8/8/7K w - - 0 1", "upperbound")]:
+        engine.send("position " + position)
+        infos, best, _, _ = search(engine, "go depth 3", 60)
+        check_search_output(infos, best)
+        bounds = [(i, f) for i, f in enumerate(infos) if "bound" in f]
+        if not bounds or bounds[0][1]["bound"] != bound:
+            raise Failure(f"position {position}: a first {bound} line expected, got {[f for _, f in bounds][:2]}")
+        i, f = bounds[0]
+        exact = next((g for g in infos[i + 1:] if g["depth"] == f["depth"] and "bound" not in g), None)
+        if exact is None or exact["score"][0] != "cp":
+            raise Failure(f"no exact score at depth {f['depth']} after {f}")
+        beyond = exact["score"][1] >= f["score"][1] if bound == "lowerbound" else exact["score"][1] <= f["score"][1]
+        if not beyond:
+            raise Failure(f"{f['score']} {bound}, then {exact['score']}")
+        if "pv" in f:
+            check_legal(engine, position, " ".join(f["pv"]))
+
+
+def progress_lines(engine, _):
+    """After its first second an analysis shows the root move it has begun
+    (currmove, currmovenumber) and about once a second its nodes, and
+    nothing of the kind before."""
+    position = "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    engine.send("position " + position)
+    engine.send("go infinite")
+    lines = engine.quiet(2.6, r"bestmove.*")
+    engine.send("stop")
+    line, rest = engine.expect(r"bestmove .*", STOP_LATENCY, "bestmove after stop")
+    infos = [info_fields(l) for l in lines + rest if l.startswith("info ")]
+    check_search_output(infos, line.split()[1])
+    moves = [f for f in infos if "currmove" in f]
+    counts = [f for f in infos if "pv" not in f and "currmove" not in f]
+    if not moves or not counts:
+        raise Failure(f"{len(moves)} currmove lines and {len(counts)} nodes lines in 2.6 s")
+    for f in moves:
+        if set(f) != {"depth", "currmove", "currmovenumber"} or f["currmovenumber"] < 1:
+            raise Failure(f"a malformed currmove line: {f}")
+        check_legal(engine, position, f["currmove"])
+    for f in counts:
+        if set(f) != {"nodes", "nps", "hashfull", "time"} or f["time"] < 1000:
+            raise Failure(f"a malformed or early progress line: {f}")
+    if len(counts) > 4:
+        raise Failure(f"{len(counts)} nodes lines in 2.6 s, about one a second expected")
+
+
 def set_options(engine, before):
     options = {re.match(r"option name (.+?) type", l).group(1) for l in before if l.startswith("option name ")}
     for line in ["setoption name Clear Hash", "setoption name Ponder value true", "setoption name ponder value false"] + (
@@ -620,7 +764,8 @@ def end_of_input_during_search(engine, _):
 CHECKS = {f.__name__: f for f in [
     handshake, garbage, position_moves, position_refused, position_bad_move, long_lines, go_depth, go_nodes,
     go_movetime, go_clock_edges, go_infinite_stop,
-    go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, set_options,
+    go_ponder_hit, go_ponder_stop, finished_search_waits, no_legal_move, go_mate, go_searchmoves, multipv,
+    whole_lines, bound_lines, progress_lines, set_options,
     clock_game, quit_during_search, end_of_input_during_search]}
 
 

@@ -22,7 +22,7 @@ THOUGHT_SECONDS = 2.5
 
 
 def setting_keeps_time(engine):
-    for setting in ["sd 40", "st %d" % MOVE_SECONDS, "memory 32", "option Clear Hash"]:
+    for setting in ["sd 40", "st %d" % MOVE_SECONDS, "memory 32", "option Clear Hash", "option MultiPV=2"]:
         for line in ["xboard", "protover 2", "new", "st %d" % MOVE_SECONDS, "ping 1"]:
             engine.send(line)
         engine.expect("pong 1", ANSWER)

@@ -73,7 +73,7 @@ TEST(SearchDriver, Allotment) {
     for (const auto& c : cases) {
         TimeControl tc;
         c.set(tc);
-        EXPECT_EQ(tc.allotment(), c.expected) << c.name;
+        EXPECT_EQ(tc.allotment(DEFAULT_MOVE_OVERHEAD_MS), c.expected) << c.name;
     }
 }
 

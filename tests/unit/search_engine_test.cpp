@@ -391,7 +391,7 @@ TEST(Engine, HelpersKeepToTheNodeLimitAndTheClock) {
         TimeControl clock;
         clock.set_interface_clock(10000, 0, 20);
         SearchLimits limits;
-        limits.time_ms = clock.allotment();
+        limits.time_ms = clock.allotment(DEFAULT_MOVE_OVERHEAD_MS);
         ASSERT_GE(limits.time_ms, 200);
         ASSERT_LE(limits.time_ms, 1000);
         std::int64_t waited = -1;

@@ -257,23 +257,44 @@ TEST(SelectiveClock, SoftAndHardLimits) {
         {10000, 100, 0}, {2000, 20, 0}, {300000, 0, 0}, {60000, 0, 40}, {5000, 0, 1}, {150, 0, 0},
     };
     for (const auto& c : clocks) {
-        const TimeControl::SoftHard limits = selective_clock(c.time, c.increment, c.moves_to_go);
+        const TimeControl::SoftHard limits = selective_clock(c.time, c.increment, c.moves_to_go, 0);
         const std::string where = std::to_string(c.time) + "+" + std::to_string(c.increment);
         EXPECT_GE(limits.soft_ms, 1) << where;
         EXPECT_LE(limits.soft_ms, limits.hard_ms) << where;
         EXPECT_LT(limits.hard_ms, c.time - 100) << where;
         if (limits.soft_ms < limits.hard_ms) {
-            EXPECT_GT(selective_clock(c.time, c.increment + 100, c.moves_to_go).soft_ms, limits.soft_ms) << where;
+            EXPECT_GT(selective_clock(c.time, c.increment + 100, c.moves_to_go, 0).soft_ms, limits.soft_ms) << where;
         }
     }
-    EXPECT_EQ(selective_clock(100, 1000, 0).hard_ms, 0);
+    EXPECT_EQ(selective_clock(100, 1000, 0, 0).hard_ms, 0);
+    EXPECT_EQ(selective_clock(100, 1000, 0, 50).hard_ms, 0);
     TimeControl fixed;
     fixed.set_fixed_time(500);
-    EXPECT_EQ(fixed.selective_limits().hard_ms, 0);
+    EXPECT_EQ(fixed.selective_limits(0).hard_ms, 0);
     TimeControl unset;
     unset.set_level(40, 0, 0);
     unset.time_remaining = -1;
-    EXPECT_EQ(unset.selective_limits().hard_ms, 0);
+    EXPECT_EQ(unset.selective_limits(0).hard_ms, 0);
+}
+
+// Move Overhead comes off both limits, under UCI's clock and xboard's level
+// alike; an overhead beyond a limit leaves a millisecond, never 0, which
+// would mean no limit at all.
+TEST(SelectiveClock, LimitsLessTheOverhead) {
+    TimeControl uci;
+    uci.set_interface_clock(60000, 500, 0);
+    TimeControl level;
+    level.set_level(0, 120000, 2);
+    for (const TimeControl& tc : {uci, level}) {
+        const TimeControl::SoftHard plain = tc.selective_limits(0);
+        ASSERT_GT(plain.soft_ms, 300);
+        const TimeControl::SoftHard less = tc.selective_limits(300);
+        EXPECT_EQ(less.soft_ms, plain.soft_ms - 300);
+        EXPECT_EQ(less.hard_ms, plain.hard_ms - 300);
+        const TimeControl::SoftHard all = tc.selective_limits(plain.hard_ms + 1000);
+        EXPECT_EQ(all.soft_ms, 1);
+        EXPECT_EQ(all.hard_ms, 1);
+    }
 }
 
 }  // namespace

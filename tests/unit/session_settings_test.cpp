@@ -45,10 +45,14 @@ TEST_F(Settings, EachFaceSetsTheRowItNames) {
         {UCI, "setoption name Threads value 3", "Threads", 3},
         {UCI, "setoption name Ponder value true", "Ponder", 1},
         {UCI, "setoption name PONDER value False", "Ponder", 0},
+        {UCI, "setoption name MultiPV value 256", "MultiPV", 256},
+        {UCI, "setoption name multipv value 3", "MultiPV", 3},
         {COMMAND, "option Hash=4", "Hash", 4},
         {COMMAND, "OPTION threads=2", "Threads", 2},
         {COMMAND, "option Ponder=1", "Ponder", 1},
         {COMMAND, "option Ponder = 0", "Ponder", 0},
+        {COMMAND, "option MultiPV=1", "MultiPV", 1},
+        {COMMAND, "option multipv=5", "MultiPV", 5},
         {COMMAND, "memory 12", "Hash", 12},
         {COMMAND, "threads 4", "Threads", 4},
         {COMMAND, "cores 2", "Threads", 2},
@@ -65,6 +69,7 @@ TEST_F(Settings, RefusedValuesChangeNothing) {
     run(COMMAND, "memory 8");
     run(COMMAND, "threads 2");
     run(COMMAND, "hard");
+    run(COMMAND, "option MultiPV=4");
     const struct {
         Face face;
         const char* line;
@@ -78,10 +83,14 @@ TEST_F(Settings, RefusedValuesChangeNothing) {
         {UCI, "setoption name Ponder value 1", "info string Ponder takes true or false, not 1"},
         {UCI, "setoption name Ponder", "info string Ponder takes true or false, not "},
         {UCI, "setoption name Pondering value false", "info string no option named Pondering"},
+        {UCI, "setoption name MultiPV value 0", "info string MultiPV takes lines from 1 to 256, not 0"},
+        {UCI, "setoption name MultiPV value 257", "info string MultiPV takes lines from 1 to 256, not 257"},
         {COMMAND, "option Hash=0", "Error (Hash takes megabytes from 1 to "},
         {COMMAND, "option Threads=many", "Error (Threads takes a number from 1 to 256, not many)"},
         {COMMAND, "option Ponder=false", "Error (Ponder takes 1 or 0, not false)"},
         {COMMAND, "option Ponder", "Error (Ponder needs a value)"},
+        {COMMAND, "option MultiPV=two", "Error (MultiPV takes lines from 1 to 256, not two)"},
+        {COMMAND, "option MultiPV", "Error (MultiPV needs a value)"},
         {COMMAND, "option Clear Hash=1", "Error (Clear Hash is a button and takes no value)"},
         {COMMAND, "memory 0", "Error (MEMORY needs at least 1 MB)"},
         {COMMAND, "memory 100000000", "Error (this machine cannot give 100000000 MB; the tables stay at 8 MB)"},
@@ -95,6 +104,7 @@ TEST_F(Settings, RefusedValuesChangeNothing) {
         EXPECT_EQ(value_of("Hash"), 8) << c.line;
         EXPECT_EQ(value_of("Threads"), 2) << c.line;
         EXPECT_EQ(value_of("Ponder"), 1) << c.line;
+        EXPECT_EQ(value_of("MultiPV"), 4) << c.line;
     }
 }
 

@@ -42,10 +42,11 @@ TEST(InterfaceClock, Allotment) {
     for (const auto& c : cases) {
         TimeControl tc;
         tc.set_interface_clock(c.time, c.increment, c.moves_to_go);
-        const std::int64_t allotment = tc.allotment();
+        const std::int64_t allotment = tc.allotment(DEFAULT_MOVE_OVERHEAD_MS);
         EXPECT_GE(allotment, c.low) << c.name;
         EXPECT_LE(allotment, c.high) << c.name;
-        EXPECT_EQ(allotment, interface_allotment(c.time, c.increment, c.moves_to_go)) << c.name;
+        EXPECT_EQ(allotment, interface_allotment(c.time, c.increment, c.moves_to_go, DEFAULT_MOVE_OVERHEAD_MS))
+            << c.name;
     }
 }
 
@@ -56,7 +57,8 @@ TEST(InterfaceClock, FewerMovesToGoNeverGiveLess) {
         for (const std::int32_t increment : {0, 10, 100, 2000}) {
             std::int64_t previous = -1;
             for (int moves_to_go = 200; moves_to_go >= 1; --moves_to_go) {
-                const std::int64_t allotment = interface_allotment(time, increment, moves_to_go);
+                const std::int64_t allotment =
+                    interface_allotment(time, increment, moves_to_go, DEFAULT_MOVE_OVERHEAD_MS);
                 EXPECT_GE(allotment, previous) << time << " ms + " << increment << ", " << moves_to_go << " to go";
                 EXPECT_LE(allotment, std::max(0, time - 100)) << time << " ms, " << moves_to_go << " to go";
                 previous = allotment;
@@ -73,7 +75,7 @@ TEST(InterfaceClock, LevelAfterwardsAllotsAsBefore) {
     TimeControl after_interface;
     after_interface.set_interface_clock(5000, 3000, 0);
     after_interface.set_level(0, 120000, 12);
-    EXPECT_EQ(after_interface.allotment(), plain.allotment());
+    EXPECT_EQ(after_interface.allotment(DEFAULT_MOVE_OVERHEAD_MS), plain.allotment(DEFAULT_MOVE_OVERHEAD_MS));
     EXPECT_EQ(time_control_text(after_interface), time_control_text(plain));
 }
 
@@ -102,7 +104,7 @@ Outcome play(const Game& g) {
         const int to_go = g.moves_per_period > 0 ? g.moves_per_period - move % g.moves_per_period : 0;
         TimeControl tc;
         tc.set_interface_clock(std::int32_t(clock), g.increment, to_go);
-        clock -= tc.allotment() + (move % STALL_EVERY == STALL_EVERY - 1 ? STALL_MS : DELAY_MS);
+        clock -= tc.allotment(DEFAULT_MOVE_OVERHEAD_MS) + (move % STALL_EVERY == STALL_EVERY - 1 ? STALL_MS : DELAY_MS);
         lowest = std::min(lowest, clock);
         clock += g.increment;
         given += g.increment;
@@ -133,6 +135,82 @@ TEST(InterfaceClock, NoFlagAndNoClockLeftUnused) {
         } else {
             EXPECT_LT(outcome.left_at_control, 0.12) << g.name;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Move Overhead in every clock rule: the thinking gets the rule's share less
+// the overhead, never below nothing; a fixed time per move and the fallback
+// of an unset clock are no clock rules and keep their time.
+TEST(MoveOverhead, EveryClockRuleKeepsItBack) {
+    const auto level = [](std::int32_t moves, std::int32_t time_ms, std::int32_t left_ms) {
+        TimeControl tc;
+        tc.set_level(moves, time_ms, 0);
+        tc.time_remaining = left_ms;
+        return tc;
+    };
+    const auto interface = [](std::int32_t time_ms, std::int32_t increment, std::int32_t moves_to_go) {
+        TimeControl tc;
+        tc.set_interface_clock(time_ms, increment, moves_to_go);
+        return tc;
+    };
+    TimeControl fixed;
+    fixed.set_fixed_time(5000);
+    const struct {
+        const char* name;
+        TimeControl tc;
+        std::int64_t overhead, expected;
+    } cases[] = {
+        {"xboard, 40 moves: a forty-fifth", level(40, 300000, 300000), 0, 300000 / 45},
+        {"xboard, 40 moves, less the overhead", level(40, 300000, 300000), 500, 300000 / 45 - 500},
+        {"xboard, sudden death: a twenty-fifth", level(0, 120000, 120000), 0, 120000 / 25},
+        {"xboard, sudden death, less the overhead", level(0, 120000, 120000), 100, 120000 / 25 - 100},
+        {"xboard, a share smaller than the overhead: at once", level(0, 60000, 2000), 100, 0},
+        {"UCI, sudden death: a twentieth of the clock above the reserve", interface(60000, 0, 0), 0, 59900 / 20},
+        {"UCI, sudden death, less the overhead", interface(60000, 0, 0), 300, 59900 / 20 - 300},
+        {"UCI, the last move before the control: most of the clock", interface(5000, 0, 1), 0, 4750},
+        {"UCI, the last move, less the overhead", interface(5000, 0, 1), 200, 4550},
+        {"UCI, a clock just above the reserve", interface(150, 1000, 0), 30, 20},
+        {"UCI, the overhead takes all that is above the reserve", interface(150, 1000, 0), 50, 0},
+        {"UCI, inside the reserve: at once whatever the overhead", interface(80, 10, 0), 0, 0},
+        {"ST: a fixed time is no clock", fixed, 1000, 5000},
+        {"a clock never set: the fixed second", level(40, 0, -1), 1000, 1000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.tc.allotment(c.overhead), c.expected) << c.name;
+}
+
+// Games of 40 moves a minute where every move costs the clock a second
+// besides the thinking (a slow network): told the lag as the overhead, each
+// rule plays the periods out (UCI's with its reserve left at the control);
+// told nothing, the lag runs the clock out.
+TEST(MoveOverhead, AClockWithLagLastsWhenTheOverheadIsKnown) {
+    constexpr std::int64_t LAG_MS = 1000;
+    enum Rule { XBOARD, UCI };
+    const auto lowest_clock = [](Rule rule, std::int64_t overhead) {
+        constexpr std::int32_t PERIOD_MS = 60000, MOVES = 40;
+        std::int64_t clock = PERIOD_MS, lowest = PERIOD_MS;
+        for (int move = 0; move < 3 * MOVES; ++move) {
+            const int to_go = MOVES - move % MOVES;
+            TimeControl tc;
+            if (rule == UCI) {
+                tc.set_interface_clock(std::int32_t(clock), 0, to_go);
+            } else {
+                tc.set_level(MOVES, PERIOD_MS, 0);
+                tc.time_remaining = std::int32_t(std::max<std::int64_t>(clock, 0));
+                tc.moves_remaining = to_go;
+            }
+            clock -= tc.allotment(overhead) + LAG_MS;
+            lowest = std::min(lowest, clock);
+            if (to_go == 1) clock += PERIOD_MS;
+        }
+        return lowest;
+    };
+    for (const Rule rule : {XBOARD, UCI}) {
+        EXPECT_GT(lowest_clock(rule, LAG_MS), 0) << (rule == UCI ? "UCI" : "xboard");
+        EXPECT_LT(lowest_clock(rule, 0), 0) << (rule == UCI ? "UCI" : "xboard") << ": the lag alone flags";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "notation/fen.hpp"
+#include "search/time_control.hpp"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST(UciGo, ClockOfTheSideToMove) {
         {"movetime caps the clock's allotment", WHITE_TO_MOVE, "wtime 5000 movestogo 1 movetime 300", false, 300, 300},
     };
     for (const auto& c : cases) {
-        const UciSearch search = uci_search(read_uci_go(split_words(c.words)), board_from_fen_text(c.fen, false));
+        const UciSearch search =
+            uci_search(read_uci_go(split_words(c.words)), board_from_fen_text(c.fen, false), DEFAULT_MOVE_OVERHEAD_MS);
         EXPECT_EQ(search.limits.infinite, c.infinite) << c.name;
         EXPECT_GE(search.time_ms, c.low) << c.name;
         EXPECT_LE(search.time_ms, c.high) << c.name;
