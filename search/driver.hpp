@@ -106,6 +106,29 @@ class Searcher {
     // and returns its score.
     Score search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
                       MoveList& line_pv);
+    // The selective search's root search for one line (selective_driver.cpp):
+    // a window around centre that widens on the side that failed, each
+    // failure reported first, as search_line's is.
+    Score search_selective_line(const Board& b, int depth, int line, Score centre, const MoveList& previous,
+                                MoveList& line_pv);
+    // Reports line's window failing with v as its bound, with previous as
+    // the line known on a fail low and the move that failed high otherwise.
+    void report_bound(const Board& b, int depth, int line, Score v, Bound bound, const MoveList& previous,
+                      const MoveList& line_pv);
+    // Before the first iteration: nothing of the progress shown yet, no
+    // line found, and the lines this search reports.
+    void start_lines(const Board& b);
+    // The lines of one iteration one by one, each without the root moves of
+    // those before it; an interrupted one is dropped, the ones before it
+    // stand. prev and pv are the last accepted iteration's score and line.
+    // Returns the lines found, in lines; first_score and first_pv get line
+    // 1's result even when it was interrupted.
+    int search_lines(const Board& b, int depth, Score prev, const MoveList& pv, int half_width, Score& first_score,
+                     MoveList& first_pv);
+    // The root moves the next line may choose, as a list: the limits' own
+    // (empty for all) until a line is found, then every legal move
+    // root_move_allowed takes.
+    MoveList root_moves_left(const Board& b) const;
     // Puts the first found lines best first, the first found first among
     // equal scores.
     void sort_lines(int found);

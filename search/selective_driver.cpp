@@ -29,10 +29,41 @@ constexpr int SCORE_DROP_PERCENT = 140;
 
 }  // namespace
 
-// One window at a time around the last score, widened step by step on the
-// side that failed; once a mate has been seen, only a faster one replaces
-// it. The main worker stops at the soft limit as the best move's stability
-// and the score's course stretch or shrink it, never past the hard one.
+// One window at a time around the line's last score, widened step by step
+// on the side that failed, each failure reported before the search again.
+Score Searcher::search_selective_line(const Board& b, int depth, int line, Score centre, const MoveList& previous,
+                                      MoveList& line_pv) {
+    const MoveList allowed = root_moves_left(b);
+    int delta = ASPIRATION_START;
+    int low = -INFINITE_SCORE, high = INFINITE_SCORE;
+    if (depth >= ASPIRATION_DEPTH && std::abs(int(centre)) < MATE_BOUND) {
+        low = std::max(centre - delta, -INFINITE_SCORE);
+        high = std::min(centre + delta, INFINITE_SCORE);
+    }
+    Score v = 0;
+    for (;;) {
+        v = selective->search_root(b, depth, Score(low), Score(high), allowed, line_pv);
+        if (tree.aborted) break;
+        if (v <= low && low > -INFINITE_SCORE) {
+            report_bound(b, depth, line, v, UPPER, previous, line_pv);
+            high = (low + high) / 2;
+            low = delta > ASPIRATION_OPEN ? -INFINITE_SCORE : std::max(int(v) - delta, -INFINITE_SCORE);
+        } else if (v >= high && high < INFINITE_SCORE) {
+            report_bound(b, depth, line, v, LOWER, previous, line_pv);
+            high = delta > ASPIRATION_OPEN ? INFINITE_SCORE : std::min(int(v) + delta, INFINITE_SCORE);
+        } else {
+            break;
+        }
+        delta += delta / 2;
+    }
+    if (low < v && v < high) ++tree.counters.asp_count;
+    return v;
+}
+
+// Once a mate has been seen, only a faster one replaces it. The main worker
+// stops at the soft limit as line 1's stability and score stretch or shrink
+// it, never past the hard one. With several lines each iteration searches
+// the root once a line, as the default search does (search_lines).
 Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
     pv.clear();
     clear_statistics();
@@ -49,6 +80,7 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + hard));
     const std::int64_t soft = limits.infinite || limits.hard_ms <= 0 ? 0 : limits.soft_ms;
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
+    start_lines(b);
 
     Score prev = 0;
     bool mate_found = false;
@@ -61,7 +93,6 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
             check_time();
             if (tree.aborted) break;
         }
-        MoveList iteration_pv;
         iteration_start = now_ms();
         others_at_iteration_start = engine.nodes_besides(number);
         tree.root_best = NULL_MOVE;
@@ -70,27 +101,9 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
         progress_depth.store(d, std::memory_order_relaxed);
         tree.root_moves_begun.store(0, std::memory_order_relaxed);
 
-        int delta = ASPIRATION_START;
-        int low = -INFINITE_SCORE, high = INFINITE_SCORE;
-        if (d >= ASPIRATION_DEPTH && std::abs(int(prev)) < MATE_BOUND) {
-            low = std::max(prev - delta, -INFINITE_SCORE);
-            high = std::min(prev + delta, INFINITE_SCORE);
-        }
         Score v = 0;
-        for (;;) {
-            v = selective->search_root(b, d, Score(low), Score(high), limits.root_moves, iteration_pv);
-            if (tree.aborted) break;
-            if (v <= low && low > -INFINITE_SCORE) {
-                high = (low + high) / 2;
-                low = delta > ASPIRATION_OPEN ? -INFINITE_SCORE : std::max(int(v) - delta, -INFINITE_SCORE);
-            } else if (v >= high && high < INFINITE_SCORE) {
-                high = delta > ASPIRATION_OPEN ? INFINITE_SCORE : std::min(int(v) + delta, INFINITE_SCORE);
-            } else {
-                break;
-            }
-            delta += delta / 2;
-        }
-        if (low < v && v < high) ++tree.counters.asp_count;
+        MoveList first_pv;
+        const int found = search_lines(b, d, prev, pv, 0, v, first_pv);
         iter_nodes[d] = tree.nodes + tree.qnodes;
         iter_time[d] = now_ms() - iteration_start;
         tree.counters.total_nodes += iter_nodes[d];
@@ -98,11 +111,11 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
         completed_nodes += tree.nodes + tree.qnodes;
         completed_qnodes += tree.qnodes;
 
-        if (tree.aborted) {
+        if (tree.aborted && found == 0) {
             if (d > 1) break;
             // The clock ran out in the first iteration: play the best root
             // move scored so far, or else the first legal one.
-            iteration_pv.clear();
+            MoveList iteration_pv;
             const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
             if (fallback == NULL_MOVE) break;
             iteration_pv.push(fallback);
@@ -114,20 +127,28 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
             break;
         }
 
+        sort_lines(found);
+        v = lines[0].score;
         const int magnitude = std::abs(int(v));
-        if (mate_found && magnitude <= mate_magnitude) continue;
+        if (mate_found && magnitude <= mate_magnitude) {
+            if (tree.aborted) break;
+            continue;
+        }
         if (magnitude > MATE_BOUND) {
             mate_found = true;
             mate_magnitude = std::max(mate_magnitude, magnitude);
         }
-        if (iteration_pv.empty()) break;
-        const bool same_move = !pv.empty() && pv.at(0) == iteration_pv.at(0);
+        if (lines[0].pv.empty()) break;
+        const bool same_move = !pv.empty() && pv.at(0) == lines[0].pv.at(0);
         stable = same_move ? stable + 1 : 0;
         const bool dropped = d > 1 && int(v) < int(prev) - SCORE_DROP;
-        pv = iteration_pv;
+        pv = lines[0].pv;
         accepted_depth = d;
-        report_iteration(b, d, v, pv, false);
+        report_lines(b, d, found);
         prev = v;
+        for (int k = 1; k < found; ++k) line_centres[std::size_t(k)] = lines[std::size_t(k)].score;
+        // An interrupted line ends the search with the lines before it.
+        if (tree.aborted) break;
 
         if (number == 0 && soft > 0) {
             const int last = int(std::size(STABILITY_PERCENT)) - 1;
