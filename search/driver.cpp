@@ -30,6 +30,7 @@ Searcher::Searcher(Engine& owner, std::size_t pawn_slots, int worker_number)
       trans_table(*owner.table),
       evaluation(new EvalState{PawnTable(pawn_slots), EvalNoise{}}),
       tree(*this, trans_table, *evaluation),
+      selective(new SelectiveSearch(*this, tree, trans_table, *evaluation)),
       number(worker_number),
       lines(worker_number == 0 ? MAX_MULTIPV : 1),
       line_centres(lines.size(), Score(0)) {
@@ -44,6 +45,7 @@ void Searcher::clear_statistics() {
 
 void Searcher::reset() {
     clear_statistics();
+    selective->clear();
     tree.rt.clear();
     deadline = 0;
     accepted_depth = 0;
@@ -203,28 +205,90 @@ Score Searcher::search_line(const Board& b, int depth, int line, Score centre, i
         ++tree.counters.asp_count;
         return v;
     }
-    // A fail high cut the line at the move that failed high (or the table's
-    // move, when the table closed the window); a fail low found none better
-    // than the window, so the line known is the last (none in the first
-    // iteration). Lines found only for the strength limit's choice are not
-    // shown.
-    if (!tree.aborted && listener && listener->bound_found && line < settings.multipv) {
-        MoveList known;
-        if (v <= low)
-            known = previous;
-        else if (tree.root_best != NULL_MOVE)
-            known.push(tree.root_best);
-        else
-            known = line_pv;
-        IterationReport report = iteration_report(b, depth, v, known);
-        report.total_nodes += tree.nodes + tree.qnodes;
-        report.line = line + 1;
-        report.lines = std::min(lines_searched, settings.multipv);
-        report.bound = v >= high ? LOWER : UPPER;
-        listener->bound_found(report);
-    }
+    report_bound(b, depth, line, v, v >= high ? LOWER : UPPER, previous, line_pv);
     line_pv.clear();
     return tree.search(b, depth, 0, line_pv, Score(-INFINITE_SCORE), Score(INFINITE_SCORE), false);
+}
+
+// A fail high cut the line at the move that failed high (or the table's
+// move, when the table closed the window); a fail low found none better than
+// the window, so the line known is the last (none in the first iteration).
+void Searcher::report_bound(const Board& b, int depth, int line, Score v, Bound bound, const MoveList& previous,
+                            const MoveList& line_pv) {
+    // Lines found only for the strength limit's choice are not shown.
+    if (tree.aborted || !listener || !listener->bound_found || line >= settings.multipv) return;
+    MoveList known;
+    if (bound == UPPER)
+        known = previous;
+    else if (tree.root_best != NULL_MOVE)
+        known.push(tree.root_best);
+    else
+        known = line_pv;
+    IterationReport report = iteration_report(b, depth, v, known);
+    report.total_nodes += tree.nodes + tree.qnodes;
+    report.line = line + 1;
+    report.lines = std::min(lines_searched, settings.multipv);
+    report.bound = bound;
+    listener->bound_found(report);
+}
+
+void Searcher::start_lines(const Board& b) {
+    shown_root_move = 0;
+    shown_move_number = shown_depth = 0;
+    next_nodes_report = search_start + PROGRESS_AFTER_MS;
+    excluded_root_moves.clear();
+    std::fill(line_centres.begin(), line_centres.end(), Score(0));
+    lines_searched = lines_wanted(b);
+    complete_lines = 0;
+}
+
+// The strength limit chooses among the lines of the last iteration that
+// found all it wanted.
+void Searcher::keep_complete_lines(int found) {
+    if (found != lines_searched) return;
+    complete_lines = found;
+    for (int k = 0; k < found; ++k)
+        complete_scores[k] = ScoredMove{lines[std::size_t(k)].pv.at(0), lines[std::size_t(k)].score};
+}
+
+int Searcher::search_lines(const Board& b, int depth, Score prev, const MoveList& pv, int half_width,
+                           Score& first_score, MoveList& first_pv) {
+    int found = 0;
+    for (int k = 0; k < lines_searched; ++k) {
+        RootLine& line = lines[std::size_t(k)];
+        if (k > 0) {
+            excluded_root_moves.push(lines[std::size_t(k - 1)].pv.at(0));
+            tree.root_best = NULL_MOVE;
+            tree.root_best_score = 0;
+        }
+        MoveList line_pv;
+        const Score centre = k == 0 ? prev : line_centres[std::size_t(k)];
+        const MoveList& previous = k == 0 ? pv : line.pv;
+        const Score s = settings.selective ? search_selective_line(b, depth, k, centre, previous, line_pv)
+                                           : search_line(b, depth, k, centre, half_width, previous, line_pv);
+        if (k == 0) {
+            first_score = s;
+            first_pv = line_pv;
+        }
+        if (tree.aborted) break;
+        line.score = s;
+        line.pv = line_pv;
+        ++found;
+        if (line_pv.empty()) break;
+    }
+    excluded_root_moves.clear();
+    return found;
+}
+
+MoveList Searcher::root_moves_left(const Board& b) const {
+    if (excluded_root_moves.empty()) return limits.root_moves;
+    MoveList list, left;
+    generate_moves(b, list);
+    for (Move m : list) {
+        Board copy = b;
+        if (root_move_allowed(m) && apply(copy, m)) left.push(m);
+    }
+    return left;
 }
 
 void Searcher::sort_lines(int found) {
@@ -343,6 +407,7 @@ std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Sco
 // moves of the lines already found, in a window around that line's last
 // score; the best line gives the move.
 Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
+    if (settings.selective) return iterate_selective(b, max_depth, pv);
     pv.clear();
     clear_statistics();
     tree.aborted = false;
@@ -355,14 +420,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     clock_start = 0;
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
-    shown_root_move = 0;
-    shown_move_number = shown_depth = 0;
-    next_nodes_report = search_start + PROGRESS_AFTER_MS;
-    excluded_root_moves.clear();
-    std::fill(line_centres.begin(), line_centres.end(), Score(0));
-    lines_searched = lines_wanted(b);
-    const int wanted = lines_searched;
-    complete_lines = 0;
+    start_lines(b);
 
 #ifndef NDEBUG
     const RepetitionTable rt_before = tree.rt;
@@ -389,32 +447,9 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         progress_depth.store(d, std::memory_order_relaxed);
         tree.root_moves_begun.store(0, std::memory_order_relaxed);
 
-        // The lines one by one; an interrupted one is dropped, the ones
-        // before it stand.
-        int found = 0;
         Score v = 0;
         MoveList first_pv;
-        for (int k = 0; k < wanted; ++k) {
-            RootLine& line = lines[std::size_t(k)];
-            if (k > 0) {
-                excluded_root_moves.push(lines[std::size_t(k - 1)].pv.at(0));
-                tree.root_best = NULL_MOVE;
-                tree.root_best_score = 0;
-            }
-            MoveList line_pv;
-            const Score centre = k == 0 ? prev : line_centres[std::size_t(k)];
-            const Score s = search_line(b, d, k, centre, half_width, k == 0 ? pv : line.pv, line_pv);
-            if (k == 0) {
-                v = s;
-                first_pv = line_pv;
-            }
-            if (tree.aborted) break;
-            line.score = s;
-            line.pv = line_pv;
-            ++found;
-            if (line_pv.empty()) break;
-        }
-        excluded_root_moves.clear();
+        const int found = search_lines(b, d, prev, pv, half_width, v, first_pv);
         iter_nodes[d] = tree.nodes + tree.qnodes;
         iter_time[d] = now_ms() - iteration_start;
         tree.counters.total_nodes += iter_nodes[d];
@@ -458,11 +493,7 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
         pv = lines[0].pv;
         accepted_depth = d;
         report_lines(b, d, found);
-        if (found == wanted) {
-            complete_lines = found;
-            for (int k = 0; k < found; ++k)
-                complete_scores[k] = ScoredMove{lines[std::size_t(k)].pv.at(0), lines[std::size_t(k)].score};
-        }
+        keep_complete_lines(found);
         prev = v;
         for (int k = 1; k < found; ++k) line_centres[std::size_t(k)] = lines[std::size_t(k)].score;
         // An interrupted line ends the search with the lines before it.

@@ -15,6 +15,7 @@
 #include "search/search_limits.hpp"
 #include "search/search_report.hpp"
 #include "search/search_settings.hpp"
+#include "search/selective_search.hpp"
 #include "search/trans_table.hpp"
 
 class Engine;
@@ -46,6 +47,7 @@ class Searcher {
   private:
     friend class Engine;
     friend class NodeSearch;
+    friend class SelectiveSearch;
     friend struct SearcherAccess;  // the unit tests' window onto a worker
 
     // Node-search and quiescence nodes, counted apart as the thinking lines
@@ -68,8 +70,10 @@ class Searcher {
                  const SearchSettings& search_settings, const SearchListener* search_listener);
 
     // The iterative-deepening loop; fills pv and returns the score of the
-    // last accepted iteration.
+    // last accepted iteration. With the Selective Search setting on it is
+    // iterate_selective's (selective_driver.cpp).
     Score iterate(const Board& b, int max_depth, MoveList& pv);
+    Score iterate_selective(const Board& b, int max_depth, MoveList& pv);
 
     // Back to the start-up state (NEW): an empty repetition path, cleared
     // histories and counters. The pawn cache and the noise go on.
@@ -102,6 +106,7 @@ class Searcher {
     // MultiPV are not reported), at most the root moves it may choose; 1
     // for a helper.
     int lines_wanted(const Board& b) const;
+    void keep_complete_lines(int found);
     // One root search for one line, with the moves of the lines already
     // found left out: an aspiration window around centre, searched again
     // with the open window when it fails (which is reported first, with
@@ -109,6 +114,29 @@ class Searcher {
     // and returns its score.
     Score search_line(const Board& b, int depth, int line, Score centre, int half_width, const MoveList& previous,
                       MoveList& line_pv);
+    // The selective search's root search for one line (selective_driver.cpp):
+    // a window around centre that widens on the side that failed, each
+    // failure reported first, as search_line's is.
+    Score search_selective_line(const Board& b, int depth, int line, Score centre, const MoveList& previous,
+                                MoveList& line_pv);
+    // Reports line's window failing with v as its bound, with previous as
+    // the line known on a fail low and the move that failed high otherwise.
+    void report_bound(const Board& b, int depth, int line, Score v, Bound bound, const MoveList& previous,
+                      const MoveList& line_pv);
+    // Before the first iteration: nothing of the progress shown yet, no
+    // line found, and the lines this search reports.
+    void start_lines(const Board& b);
+    // The lines of one iteration one by one, each without the root moves of
+    // those before it; an interrupted one is dropped, the ones before it
+    // stand. prev and pv are the last accepted iteration's score and line.
+    // Returns the lines found, in lines; first_score and first_pv get line
+    // 1's result even when it was interrupted.
+    int search_lines(const Board& b, int depth, Score prev, const MoveList& pv, int half_width, Score& first_score,
+                     MoveList& first_pv);
+    // The root moves the next line may choose, as a list: the limits' own
+    // (empty for all) until a line is found, then every legal move
+    // root_move_allowed takes.
+    MoveList root_moves_left(const Board& b) const;
     // Puts the first found lines best first, the first found first among
     // equal scores.
     void sort_lines(int found);
@@ -143,6 +171,8 @@ class Searcher {
     // The tree below the root of each iteration: the node and quiescence
     // searches, with their counters, move history and repetition path.
     NodeSearch tree;
+    // The selective search's tree, which keeps its counts in tree's.
+    std::unique_ptr<SelectiveSearch> selective;
     int number = 0;
     std::uint64_t search_start = 0;
     std::atomic<std::uint64_t> progress_nodes{0};  // node-search nodes

@@ -37,6 +37,7 @@ void Engine::go(const SearchLimits& search_limits, SearchListener search_listene
     stop();
     wait();
     limits = search_limits;
+    settings = next_settings;
     if (settings.strength.limited()) {
         const StrengthPlan plan = plan_for_elo(settings.strength.elo);
         limits.depth = std::min(limits.depth, plan.depth);

@@ -94,9 +94,10 @@ class Engine {
     // A helper's pawn tables; 0 on one thread.
     std::uint64_t helper_pawn_table_bytes() const;
 
-    // The settings the workers read in the next search.
-    void set_settings(const SearchSettings& wanted) { settings = wanted; }
-    const SearchSettings& search_settings() const { return settings; }
+    // The settings the workers read in the next search; a running search
+    // keeps the ones it started with.
+    void set_settings(const SearchSettings& wanted) { next_settings = wanted; }
+    const SearchSettings& search_settings() const { return next_settings; }
 
     SearchProgress progress() const;
 
@@ -143,6 +144,7 @@ class Engine {
     RepetitionTable history;
     SearchLimits limits;
     SearchSettings settings;
+    SearchSettings next_settings;  // what set_settings asked for, taken by go
     SearchListener listener;
     bool busy = false;
 

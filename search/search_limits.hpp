@@ -19,6 +19,12 @@ struct SearchLimits {
     // and the last completed iteration stands. Below 1 the deadline has
     // passed before the search begins. Not read when infinite.
     std::int64_t time_ms = 0;
+    // The selective search's clock, 0 for none: the time it means to spend
+    // (soft_ms), which it stretches while the best move is unsettled, and
+    // the deadline it never passes (hard_ms, in place of time_ms when set).
+    // The default search reads neither.
+    std::int64_t soft_ms = 0;
+    std::int64_t hard_ms = 0;
     int depth = MAX_SEARCH_DEPTH;
     // Node-search and quiescence nodes together; 0 means no limit.
     std::uint64_t nodes = 0;

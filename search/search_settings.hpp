@@ -13,7 +13,7 @@ struct SearchSettings {
     // The best root moves the main worker reports, each with its own line
     // (1 to MAX_MULTIPV); the helpers search for the best move alone.
     int multipv = 1;
-    // The selective search.
+    // The selective search (selective_search.hpp) instead of the default one.
     bool selective = false;
     // The reported lines go on from the table past where the search's own
     // line ends, up to the depth searched: the faces ask for it (UCI always,

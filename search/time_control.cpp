@@ -74,6 +74,35 @@ std::int64_t TimeControl::allotment(std::int64_t overhead_ms) const {
     return std::max<std::int64_t>(level_share(time_remaining, moves_remaining) - overhead_ms, 0);
 }
 
+TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                      std::int64_t overhead_ms) {
+    // The hard limit is this many soft ones, and at most this share (per
+    // cent) of what can be spent; the last two moves before a control may
+    // spend more of it.
+    constexpr std::int64_t HARD_PER_SOFT = 4;
+    constexpr std::int64_t HARD_SHARE_PERCENT = 40;
+    constexpr std::int64_t LAST_MOVES_HARD_SHARE_PERCENT = 80;
+    constexpr std::int64_t INCREMENT_SPENT_PERCENT = 75;
+    const std::int64_t spendable = time_ms - INTERFACE_CLOCK_RESERVE_MS;
+    if (spendable <= 0) return {};
+    const std::int64_t horizon = moves_to_go > 0 ? moves_to_go : SUDDEN_DEATH_MOVES;
+    const std::int64_t increment = std::max<std::int64_t>(increment_ms, 0);
+    const std::int64_t share = moves_to_go > 0 && moves_to_go <= 2 ? LAST_MOVES_HARD_SHARE_PERCENT : HARD_SHARE_PERCENT;
+    const std::int64_t hard = std::max<std::int64_t>(
+        1, std::min(spendable * share / 100,
+                    (spendable / horizon + increment * INCREMENT_SPENT_PERCENT / 100) * HARD_PER_SOFT));
+    const std::int64_t soft =
+        std::max<std::int64_t>(1, std::min(hard, spendable / horizon + increment * INCREMENT_SPENT_PERCENT / 100));
+    return {std::max<std::int64_t>(1, soft - overhead_ms), std::max<std::int64_t>(1, hard - overhead_ms)};
+}
+
+TimeControl::SoftHard TimeControl::selective_limits(std::int64_t overhead_ms) const {
+    if (mode == EXACT || fixed_time >= 0 || time_remaining < 0) return {};
+    if (increment_ms >= 0) return selective_clock(time_remaining, increment_ms, moves_remaining, overhead_ms);
+    return selective_clock(time_remaining, increment > 0 ? std::int64_t(increment) * 1000 : 0, moves_remaining,
+                           overhead_ms);
+}
+
 void TimeControl::charge(std::uint64_t elapsed) {
     if (time_remaining >= 0)
         time_remaining =

@@ -41,6 +41,15 @@ struct TimeControl {
     // is shared by interface_allotment.
     std::int64_t allotment(std::int64_t overhead_ms) const;
 
+    // The selective search's soft and hard limits on the same clock, less
+    // overhead_ms (see selective_clock); none (0) for a fixed time per move
+    // or an unset clock.
+    struct SoftHard {
+        std::int64_t soft_ms = 0;
+        std::int64_t hard_ms = 0;
+    };
+    SoftHard selective_limits(std::int64_t overhead_ms) const;
+
     // Charges the engine's clock after a game move took elapsed milliseconds.
     void charge(std::uint64_t elapsed);
 };
@@ -55,3 +64,12 @@ struct TimeControl {
 // the clock no more than without it.
 std::int64_t interface_allotment(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
                                  std::int64_t overhead_ms);
+
+// The selective search's limits on a clock of time_ms with increment_ms a
+// move: a soft limit, the share of the clock it means to spend, most of the
+// increment included, and a hard one, a few times as much but never more
+// than a share of the clock, which it reaches only while the best move is
+// unsettled. Both are less the overhead, down to a millisecond. Below the
+// reserve there are none (0): the search takes the ordinary allotment.
+TimeControl::SoftHard selective_clock(std::int64_t time_ms, std::int64_t increment_ms, std::int64_t moves_to_go,
+                                      std::int64_t overhead_ms);

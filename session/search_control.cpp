@@ -380,6 +380,10 @@ void think_when_due(Session& s) {
         if (play_from_book(s)) return;
         SearchLimits limits = game_move_limits(s);
         limits.time_ms -= std::int64_t(c.spent_before.counted());
+        if (limits.hard_ms > 0) {
+            limits.soft_ms = std::max<std::int64_t>(1, limits.soft_ms - std::int64_t(c.spent_before.counted()));
+            limits.hard_ms = std::max<std::int64_t>(1, limits.hard_ms - std::int64_t(c.spent_before.counted()));
+        }
         start_search(s, SearchPurpose::GAME_MOVE, s.game.board(), limits);
     } else if (pondering_due(s)) {
         start_pondering(s);
@@ -533,6 +537,9 @@ SearchLimits game_move_limits(const Session& s) {
 SearchLimits limits_from(const TimeControl& tc, int max_depth, std::int64_t overhead_ms) {
     SearchLimits limits;
     limits.time_ms = tc.allotment(overhead_ms);
+    const TimeControl::SoftHard selective = tc.selective_limits(overhead_ms);
+    limits.soft_ms = selective.soft_ms;
+    limits.hard_ms = selective.hard_ms;
     limits.depth = max_depth;
     if (tc.fixed_depth > 0 && tc.fixed_depth < max_depth) limits.depth = tc.fixed_depth;
     return limits;

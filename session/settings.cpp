@@ -59,6 +59,16 @@ std::string set_multipv(Session& s, long long lines) {
     return "";
 }
 
+// Selective Search picks the search every worker runs from the next search
+// on (see search/selective_search.hpp); a running search keeps its own.
+long long selective_value(const Session& s) { return s.engine.search_settings().selective ? 1 : 0; }
+std::string set_selective(Session& s, long long on) {
+    SearchSettings wanted = s.engine.search_settings();
+    wanted.selective = on != 0;
+    s.engine.set_settings(wanted);
+    return "";
+}
+
 // The engine's own book: OwnBook plays from it, Book File names it.
 long long own_book_value(const Session& s) { return s.own_book.on ? 1 : 0; }
 std::string set_own_book_setting(Session& s, long long on) {
@@ -131,6 +141,8 @@ const Setting SETTINGS[] = {
     {"UCI_Elo", SettingType::SPIN, elo_default, STRENGTH_ELO_MIN, elo_max, "an Elo", elo_value, set_elo, nullptr,
      nullptr, nullptr},
     {"Skill Level", SettingType::SPIN, skill_max, 0, skill_max, "a level", skill_value, set_skill, nullptr, nullptr,
+     nullptr},
+    {"Selective Search", SettingType::CHECK, zero, 0, zero, "", selective_value, set_selective, nullptr, nullptr,
      nullptr},
 };
 

@@ -72,8 +72,14 @@ UciSearch uci_search(const UciGo& go, const Board& root, std::int64_t overhead_m
         TimeControl tc;
         tc.set_interface_clock(clamped_ms(*clock), clamped_ms(white ? go.winc : go.binc), go.movestogo);
         search.time_ms = tc.allotment(overhead_ms);
+        const TimeControl::SoftHard selective = tc.selective_limits(overhead_ms);
+        limits.soft_ms = selective.soft_ms;
+        limits.hard_ms = selective.hard_ms;
     }
-    if (go.movetime >= 0) search.time_ms = search.time_ms < 0 ? go.movetime : std::min(search.time_ms, go.movetime);
+    if (go.movetime >= 0) {
+        search.time_ms = search.time_ms < 0 ? go.movetime : std::min(search.time_ms, go.movetime);
+        limits.soft_ms = limits.hard_ms = 0;
+    }
     limits.time_ms = search.time_ms;
     limits.infinite = search.time_ms < 0 || go.infinite || go.ponder;
     limits.ponder = go.ponder;

@@ -538,86 +538,122 @@ def check_lines(engine, position, infos, best, wanted):
         raise Failure(f"bestmove {best}, but line 1 of the last depth starts with {deepest[1]['pv'][0]}")
 
 
+# The checks of the lines run under both searches: the default one and the
+# selective one (the Selective Search option), which share the lines.
+SEARCHES = [("default", "false"), ("selective", "true")]
+
+
+def use_search(engine, value):
+    engine.send(f"setoption name Selective Search value {value}")
+    refusals = [l for l in engine.synchronise() if l.startswith("info string")]
+    if refusals:
+        raise Failure(f"Selective Search {value}: {refusals[0]}")
+
+
 def multipv(engine, _):
     """MultiPV N shows the N best root moves at each depth (fewer when fewer
     are legal or searched), every line numbered; MultiPV 1 numbers none. The
     setting sent during a search ends it first, as every setting does."""
     kiwipete = "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
     pawns = "fen 7k/8/8/8/8/8/6PP/7K w - - 0 1"  # five legal moves
-    for lines, position, go, wanted in [(3, "startpos", "go depth 6", 3), (4, kiwipete, "go depth 5", 4),
-                                        (8, pawns, "go depth 6", 5), (256, pawns, "go depth 3", 5),
-                                        (4, "startpos", "go depth 4 searchmoves e2e4 d2d4", 2)]:
-        engine.send(f"setoption name MultiPV value {lines}")
-        engine.send("position " + position)
-        infos, best, _, _ = search(engine, go, 60)
-        check_search_output(infos, best)
-        if any("pv" in f and "multipv" not in f for f in infos):
-            raise Failure(f"MultiPV {lines}: a line without its number")
-        check_lines(engine, position, infos, best, wanted)
+    for name, value in SEARCHES:
+        use_search(engine, value)
+        for lines, position, go, wanted in [(3, "startpos", "go depth 6", 3), (4, kiwipete, "go depth 5", 4),
+                                            (8, pawns, "go depth 6", 5), (256, pawns, "go depth 3", 5),
+                                            (4, "startpos", "go depth 4 searchmoves e2e4 d2d4", 2)]:
+            engine.send(f"setoption name MultiPV value {lines}")
+            engine.send("position " + position)
+            infos, best, _, _ = search(engine, go, 60)
+            try:
+                check_search_output(infos, best)
+                if any("pv" in f and "multipv" not in f for f in infos):
+                    raise Failure(f"MultiPV {lines}: a line without its number")
+                check_lines(engine, position, infos, best, wanted)
+            except Failure as failure:
+                raise Failure(f"{name} search: {failure}")
     for line in ["setoption name MultiPV value 0", "setoption name MultiPV value 257",
                  "setoption name MultiPV value two"]:
         engine.send(line)
         if not any(l.startswith("info string") for l in engine.synchronise()):
             raise Failure(f"{line} was not refused with an info string")
-    engine.send("position startpos")
-    engine.send("go infinite")
-    engine.quiet(0.3, r"bestmove.*")
-    engine.send("setoption name MultiPV value 2")
-    line, _ = engine.expect(r"bestmove .*", STOP_LATENCY, "the search ended by setoption")
-    check_legal(engine, "startpos", line.split()[1])
-    infos, best, _, _ = search(engine, "go depth 4", 60)
-    check_lines(engine, "startpos", infos, best, 2)
-    engine.send("setoption name MultiPV value 1")
-    infos, best, _, _ = search(engine, "go depth 4", 60)
-    check_search_output(infos, best)
-    if any("multipv" in f for f in infos):
-        raise Failure("MultiPV 1 numbered its lines")
+    for name, value in SEARCHES:
+        use_search(engine, value)
+        engine.send("position startpos")
+        engine.send("go infinite")
+        engine.quiet(0.3, r"bestmove.*")
+        engine.send("setoption name MultiPV value 2")
+        line, _ = engine.expect(r"bestmove .*", STOP_LATENCY, f"the {name} search ended by setoption")
+        check_legal(engine, "startpos", line.split()[1])
+        infos, best, _, _ = search(engine, "go depth 4", 60)
+        check_lines(engine, "startpos", infos, best, 2)
+        engine.send("setoption name MultiPV value 1")
+        infos, best, _, _ = search(engine, "go depth 4", 60)
+        check_search_output(infos, best)
+        if any("multipv" in f for f in infos):
+            raise Failure(f"MultiPV 1 numbered the {name} search's lines")
 
 
 def whole_lines(engine, _):
     """Every line shown is legal to its end and nearly every one as long as
     the depth, and seldepth is never below depth; in a game whose positions a
     line could repeat too."""
-    deep, short = [], []
-    for position in ["startpos", "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3",
-                     "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"]:
-        engine.send("position " + position)
-        infos, best, _, _ = search(engine, "go depth 7", 60)
-        searched = check_search_output(infos, best)
-        searched = [f for f in searched if "pv" in f]
-        for f in searched:
-            if f.get("seldepth", f["depth"]) < f["depth"]:
-                raise Failure(f"seldepth {f['seldepth']} below depth {f['depth']}")
-            check_legal(engine, position, " ".join(f["pv"]))
-        deep += [f for f in searched if f["depth"] >= 4]
-    # A line may end short where the table has lost its next move, now and
-    # then: counted over all three searches, since a process draws its own
-    # keys. The search's own lines end short in nearly half the iterations
-    # from depth 4.
-    short = [f for f in deep if len(f["pv"]) < f["depth"]]
-    if len(short) * 4 > len(deep):
-        raise Failure(f"lines end short of the depth: {[(f['depth'], f['pv']) for f in short][:3]}")
+    startpos, kiwipete = "startpos", "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    repeating = "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3"
+    # A line may end short where the table has lost its next move; the
+    # default search's own lines do in nearly half the iterations from depth
+    # 4, and at most one whole line in four may, counted over the three
+    # searches, since a process draws its own keys. The selective search's own
+    # lines also end where every move of a node was pruned, which leaves the
+    # table no move to go on with, in a quarter to a half of them, and in the
+    # game that can repeat it takes the repetition at once, a draw that ends
+    # the line: its lines are checked for their legality alone (that they go
+    # on from the table is a unit test's).
+    for name, value, one_in in [("default", "false", 4), ("selective", "true", None)]:
+        use_search(engine, value)
+        deep = []
+        for position in [startpos, repeating, kiwipete]:
+            engine.send("position " + position)
+            infos, best, _, _ = search(engine, "go depth 7", 60)
+            searched = check_search_output(infos, best)
+            searched = [f for f in searched if "pv" in f]
+            for f in searched:
+                if f.get("seldepth", f["depth"]) < f["depth"]:
+                    raise Failure(f"{name} search: seldepth {f['seldepth']} below depth {f['depth']}")
+                check_legal(engine, position, " ".join(f["pv"]))
+            deep += [f for f in searched if f["depth"] >= 4]
+        short = [f for f in deep if len(f["pv"]) < f["depth"]]
+        if one_in is not None and len(short) * one_in > len(deep):
+            raise Failure(f"{name} search: lines end short of the depth: "
+                          f"{[(f['depth'], f['pv']) for f in short][:3]}")
 
 
 def bound_lines(engine, _):
     """A window that fails is shown before its root is searched again: a
     lowerbound when the score rose past it, an upperbound when it fell, each
-    followed at its depth by the exact score beyond the bound."""
-    for position, bound in [("fen 7k/8/8/8/8/8/6PP/7K w - - 0 1", "lowerbound"),
-                            ("fen 7k/6pp/8/8/8/8/8/7K w - - 0 1", "upperbound")]:
+    followed at its depth by the exact score beyond the bound. The selective
+    search's windows begin at depth 4 and widen step by step: its bounds come
+    deeper, and two pawns up its score stays inside them."""
+    for name, value, position, go, bound in [
+            ("default", "false", "fen 7k/8/8/8/8/8/6PP/7K w - - 0 1", "go depth 3", "lowerbound"),
+            ("default", "false", "fen 7k/6pp/8/8/8/8/8/7K w - - 0 1", "go depth 3", "upperbound"),
+            ("selective", "true", "fen k7/8/8/8/8/8/5PPP/6K1 w - - 0 1", "go depth 6", "lowerbound"),
+            ("selective", "true", "fen 7k/6pp/8/8/8/8/8/7K w - - 0 1", "go depth 6", "upperbound")]:
+        use_search(engine, value)
+        engine.send("ucinewgame")
         engine.send("position " + position)
-        infos, best, _, _ = search(engine, "go depth 3", 60)
+        infos, best, _, _ = search(engine, go, 60)
         check_search_output(infos, best)
+        where = f"{name} search, position {position}"
         bounds = [(i, f) for i, f in enumerate(infos) if "bound" in f]
         if not bounds or bounds[0][1]["bound"] != bound:
-            raise Failure(f"position {position}: a first {bound} line expected, got {[f for _, f in bounds][:2]}")
+            raise Failure(f"{where}: a first {bound} line expected, got {[f for _, f in bounds][:2]}")
         i, f = bounds[0]
         exact = next((g for g in infos[i + 1:] if g["depth"] == f["depth"] and "bound" not in g), None)
         if exact is None or exact["score"][0] != "cp":
-            raise Failure(f"no exact score at depth {f['depth']} after {f}")
+            raise Failure(f"{where}: no exact score at depth {f['depth']} after {f}")
         beyond = exact["score"][1] >= f["score"][1] if bound == "lowerbound" else exact["score"][1] <= f["score"][1]
         if not beyond:
-            raise Failure(f"{f['score']} {bound}, then {exact['score']}")
+            raise Failure(f"{where}: {f['score']} {bound}, then {exact['score']}")
         if "pv" in f:
             check_legal(engine, position, " ".join(f["pv"]))
 
@@ -627,26 +663,28 @@ def progress_lines(engine, _):
     (currmove, currmovenumber) and about once a second its nodes, and
     nothing of the kind before."""
     position = "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
-    engine.send("position " + position)
-    engine.send("go infinite")
-    lines = engine.quiet(2.6, r"bestmove.*")
-    engine.send("stop")
-    line, rest = engine.expect(r"bestmove .*", STOP_LATENCY, "bestmove after stop")
-    infos = [info_fields(l) for l in lines + rest if l.startswith("info ")]
-    check_search_output(infos, line.split()[1])
-    moves = [f for f in infos if "currmove" in f]
-    counts = [f for f in infos if "pv" not in f and "currmove" not in f]
-    if not moves or not counts:
-        raise Failure(f"{len(moves)} currmove lines and {len(counts)} nodes lines in 2.6 s")
-    for f in moves:
-        if set(f) != {"depth", "currmove", "currmovenumber"} or f["currmovenumber"] < 1:
-            raise Failure(f"a malformed currmove line: {f}")
-        check_legal(engine, position, f["currmove"])
-    for f in counts:
-        if set(f) != {"nodes", "nps", "hashfull", "time"} or f["time"] < 1000:
-            raise Failure(f"a malformed or early progress line: {f}")
-    if len(counts) > 4:
-        raise Failure(f"{len(counts)} nodes lines in 2.6 s, about one a second expected")
+    for name, value in SEARCHES:
+        use_search(engine, value)
+        engine.send("position " + position)
+        engine.send("go infinite")
+        lines = engine.quiet(2.6, r"bestmove.*")
+        engine.send("stop")
+        line, rest = engine.expect(r"bestmove .*", STOP_LATENCY, "bestmove after stop")
+        infos = [info_fields(l) for l in lines + rest if l.startswith("info ")]
+        check_search_output(infos, line.split()[1])
+        moves = [f for f in infos if "currmove" in f]
+        counts = [f for f in infos if "pv" not in f and "currmove" not in f]
+        if not moves or not counts:
+            raise Failure(f"{name} search: {len(moves)} currmove lines and {len(counts)} nodes lines in 2.6 s")
+        for f in moves:
+            if set(f) != {"depth", "currmove", "currmovenumber"} or f["currmovenumber"] < 1:
+                raise Failure(f"{name} search: a malformed currmove line: {f}")
+            check_legal(engine, position, f["currmove"])
+        for f in counts:
+            if set(f) != {"nodes", "nps", "hashfull", "time"} or f["time"] < 1000:
+                raise Failure(f"{name} search: a malformed or early progress line: {f}")
+        if len(counts) > 4:
+            raise Failure(f"{name} search: {len(counts)} nodes lines in 2.6 s, about one a second expected")
 
 
 def set_options(engine, before):

@@ -7,8 +7,12 @@
 // is, and a change meant to alter the search records the new signature in
 // the same commit.
 //
+// The selective search (the Selective Search setting) has a signature of its
+// own, of the same searches.
+//
 //   search_signature                  prints the signature
 //   search_signature --check <file>   compares it with a recorded one
+//   search_signature --selective ...  the same, of the selective search
 
 #include <cstdio>
 #include <fstream>
@@ -52,9 +56,12 @@ constexpr SignaturePosition POSITIONS[] = {
     {"minor pieces", "8/3k4/2n5/3p1b2/3P4/2N1BK2/8/8 w - - 0 45", 7},
 };
 
-std::string signature() {
+std::string signature(bool selective) {
     std::ostringstream out;
     auto engine = std::make_unique<Engine>();
+    SearchSettings settings;
+    settings.selective = selective;
+    engine->set_settings(settings);
     std::uint64_t total = 0;
     for (const SignaturePosition& p : POSITIONS) {
         const Board b = board_from_fen_text(p.fen, false);
@@ -83,7 +90,12 @@ std::string read_file(const char* name) {
 int main(int argc, char** argv) {
     seed_random(SIGNATURE_SEED);
     init_tables();
-    const std::string actual = signature();
+    const bool selective = argc >= 2 && std::string(argv[1]) == "--selective";
+    if (selective) {
+        --argc;
+        ++argv;
+    }
+    const std::string actual = signature(selective);
     if (argc == 3 && std::string(argv[1]) == "--check") {
         const std::string recorded = read_file(argv[2]);
         if (actual == recorded) {

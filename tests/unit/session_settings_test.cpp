@@ -190,4 +190,32 @@ TEST_F(Settings, ClearHashEmptiesTheTableFromEveryFace) {
     }
 }
 
+// The search's lines are whole (continued from the table) under UCI always,
+// and in the console and under xboard with the selective search.
+TEST(WholeLines, UnderUciAndWithTheSelectiveSearch) {
+    const struct {
+        const char* face;  // the line that chooses the face, if any
+        const char* selective;
+        const char* go;
+        bool whole;
+    } cases[] = {
+        {nullptr, "option Selective Search=0", "go", false},
+        {nullptr, "option Selective Search=1", "go", true},
+        {"xboard", "option Selective Search=0", "go", false},
+        {"xboard", "option Selective Search=1", "go", true},
+        {"uci", "setoption name Selective Search value false", "go depth 3", true},
+        {"uci", "setoption name Selective Search value true", "go depth 3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.face ? c.face : "console") + ", " + c.selective);
+        TextSink sink;
+        Session session{sink};
+        if (c.face) session.run_line(c.face);
+        for (const char* line : {c.selective, "sd 3", c.go}) session.run_line(line);
+        session.wait_for_search();
+        EXPECT_NE(sink.take_out().find("move "), std::string::npos) << "no move played";
+        EXPECT_EQ(session.engine.search_settings().whole_lines, c.whole);
+    }
+}
+
 }  // namespace
