@@ -311,6 +311,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
                     ++base.counters.fut_count;
                     continue;
                 }
+                if (depth <= 4 && history[us][m.from][m.to] + reply_score(replies, m) < -2500 * depth) continue;
                 if (depth <= 8 && exchange(b, m) < -50 * depth) continue;
             } else if (!quiet && !gives_check && depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE &&
                        exchange(b, m) < -100 * depth) {
