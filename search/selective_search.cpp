@@ -329,13 +329,17 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         const int new_depth = depth - 1 + extension;
         trans_table.prefetch(child.hash);
 
+        // A check is not reduced, nor a capture at the first two plies: a
+        // sacrifice pays only some moves later, beyond what a reduced
+        // search sees.
+        const bool tactical = gives_check || (!quiet && ply <= 1);
         int v;
-        if (depth >= 3 && searched > (pv_node ? 2 : 1) && (quiet || scores[i] < GOOD_CAPTURE_SCORE)) {
+        if (!tactical && depth >= 3 && searched > (pv_node ? 2 : 1) && (quiet || scores[i] < GOOD_CAPTURE_SCORE)) {
             int r = reduction(depth, searched + 1);
             if (!pv_node) ++r;
             if (cut_node) ++r;
             if (!improving) ++r;
-            if (gives_check || checked) --r;
+            if (checked) --r;
             if (!quiet) --r;
             if (scores[i] >= COUNTER_SCORE && quiet) --r;
             if (quiet) r -= (history[us][m.from][m.to] + reply_score(replies, m)) / 8000;
