@@ -192,6 +192,10 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
             eval = table_score;
     }
     frame.eval = eval;
+    frame.checked = checked;
+    // A side that was in check two plies ago is under attack: a pass does
+    // not show whether the attacker has a mate or a win of material in hand.
+    const bool under_attack = ply >= 2 && frames[ply - 2].checked;
     const bool improving = !checked && ply >= 2 && frames[ply - 2].eval != NO_EVAL && eval > frames[ply - 2].eval;
     frames[ply + 2].killers[0] = frames[ply + 2].killers[1] = NULL_MOVE;
     const bool has_pieces = piece_material(b, us) > 0;
@@ -214,8 +218,8 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         // The null move, shallower the deeper the node and the higher the
         // evaluation above beta. With few pieces zugzwang is likely: a pass
         // that holds is checked by a search of the real moves.
-        if (frame.null_ok && depth >= 3 && eval >= beta && piece_material(b, us) > kind_value[BISHOP] &&
-            std::abs(beta) < MATE_BOUND) {
+        if (frame.null_ok && !under_attack && depth >= 3 && eval >= beta &&
+            piece_material(b, us) > kind_value[BISHOP] && std::abs(beta) < MATE_BOUND) {
             const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
             Board passed = b;
             passed.set_to_move(them);
@@ -329,13 +333,17 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         const int new_depth = depth - 1 + extension;
         trans_table.prefetch(child.hash);
 
+        // A check is not reduced, nor a capture at the first two plies: a
+        // sacrifice pays only some moves later, beyond what a reduced
+        // search sees.
+        const bool tactical = gives_check || (!quiet && ply <= 1);
         int v;
-        if (depth >= 3 && searched > (pv_node ? 2 : 1) && (quiet || scores[i] < GOOD_CAPTURE_SCORE)) {
+        if (!tactical && depth >= 3 && searched > (pv_node ? 2 : 1) && (quiet || scores[i] < GOOD_CAPTURE_SCORE)) {
             int r = reduction(depth, searched + 1);
             if (!pv_node) ++r;
             if (cut_node) ++r;
             if (!improving) ++r;
-            if (gives_check || checked) --r;
+            if (checked) --r;
             if (!quiet) --r;
             if (scores[i] >= COUNTER_SCORE && quiet) --r;
             if (quiet) r -= (history[us][m.from][m.to] + reply_score(replies, m)) / 8000;

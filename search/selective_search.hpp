@@ -50,6 +50,7 @@ class SelectiveSearch {
         int eval = 0;
         Move killers[2] = {NULL_MOVE, NULL_MOVE};
         bool null_ok = true;
+        bool checked = false;  // in check at this node
     };
 
     int search(const Board& b, int depth, int ply, int alpha, int beta, bool checked, bool cut_node);
