@@ -75,7 +75,7 @@ TEST(SelectiveSearch, MatesUnderBothSearches) {
          MATE - 5},
         {"mate in four, queen sacrifice on a guarded king",
          "r3r1k1/pp1q1pp1/4b1p1/3p2B1/3Q1R2/8/PPP3PP/4R1K1 w - - 0 1",
-         {6, 12},
+         {6, 16},
          "d4g7",
          MATE - 7},
         {"mated in one whatever White plays", "7k/8/8/8/8/Pr6/r7/7K w - - 0 1", {3, 6}, nullptr, 2 - MATE},
