@@ -125,7 +125,10 @@ def check_wac(engine, stockfish, workdir, problems):
 
 
 def check_ebf(engine, problems):
-    run = subprocess.run([sys.executable, os.path.join(BENCH, "ebf.py"), engine, "--time", "0.5",
+    # The sanitizer builds search some ten times slower: their presets stretch
+    # the time so that the search still reaches the five iterations it needs.
+    seconds = 0.5 * max(1.0, float(os.environ.get("TARVOLD_TIME_SCALE", "1")))
+    run = subprocess.run([sys.executable, os.path.join(BENCH, "ebf.py"), engine, "--time", str(seconds),
                           "--fen", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"],
                          capture_output=True, text=True, timeout=60)
     if run.returncode or not re.search(r"^  fen 1 +depth +\d+ \(at \d+ ms\), \d+ nodes, \d+ nps, EBF \d", run.stdout,

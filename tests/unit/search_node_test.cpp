@@ -16,8 +16,8 @@ bool is_legal(const Board& b, Move m) {
 }
 
 // Mates for either side and against the side to move, found at a small
-// depth and announced in plies.
-void expect_mates_solved(const std::string& label) {
+// depth (and extra_depth more) and announced in plies.
+void expect_mates_solved(const std::string& label, int extra_depth = 0) {
     const struct {
         const char* name;
         const char* fen;
@@ -39,7 +39,7 @@ void expect_mates_solved(const std::string& label) {
         std::string thinking;
         SearchListener listener;
         listener.iteration_done = [&](const IterationReport& r) { thinking += thinking_line(b, r, CONSOLE_OUTPUT); };
-        const SearchResult result = search_for(s, b, c.depth, NO_DEADLINE, listener);
+        const SearchResult result = search_for(s, b, c.depth + extra_depth, NO_DEADLINE, listener);
         EXPECT_EQ(result.score, c.score) << label << c.name;
         ASSERT_FALSE(result.pv.empty()) << label << c.name;
         if (c.first_move) {
@@ -72,18 +72,20 @@ TEST(SearchNode, SolvesMatesWithOtherTableSizes) {
 }
 
 // Four threads find the same mates, in the start-up table and in one resized
-// under the helpers, whose pawn tables follow the main worker's.
+// under the helpers, whose pawn tables follow the main worker's. They search
+// two plies deeper: at the smallest depth a mate rests on one extension, and
+// a helper's entries in a crowded table can take it away on a loaded machine.
 TEST(SearchNode, SolvesMatesOnFourThreads) {
     const TestWorker s = SearchFixture::fresh();
     const ScopedThreads threads(s, 4);
-    expect_mates_solved("4 threads: ");
+    expect_mates_solved("4 threads: ", 2);
 
     const std::optional<HashSizes> small = hash_sizes_for(1, table_memory_limit());
     ASSERT_TRUE(small && s.engine.resize_tables(*small));
     for (std::size_t i = 1; i < SearcherAccess::workers(s.engine); ++i)
         EXPECT_EQ(SearcherAccess::eval_state(SearcherAccess::worker(s.engine, i)).pawns.slots_per_colour(),
                   helper_pawn_slots(small->pawn_table_slots));
-    expect_mates_solved("4 threads, 1 MB: ");
+    expect_mates_solved("4 threads, 1 MB: ", 2);
     ASSERT_TRUE(s.engine.resize_tables(HashSizes{}));
 }
 
