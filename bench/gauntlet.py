@@ -81,6 +81,13 @@ KNOWN_PEERS = {
     "fairymax": ("/usr/games/fairymax", "xboard"),
 }
 
+# Options a named peer starts with, before any --peer-option: a match is one
+# thread against one, and Glaurung would otherwise search on most of the
+# machine's processors (Threads defaults to the cores less one).
+KNOWN_PEER_OPTIONS = {
+    "glaurung": [("Threads", "1")],
+}
+
 
 def dead_material(fen):
     """Neither side can mate whatever it plays: kings alone, with one knight
@@ -542,7 +549,8 @@ class AddPeer(argparse.Action):
         peers = namespace.peers
         if self.dest == "peer":
             command, protocol = KNOWN_PEERS.get(value, (value, None))
-            peers.append({"given": value, "command": command, "protocol": protocol, "options": [],
+            peers.append({"given": value, "command": command, "protocol": protocol,
+                          "options": list(KNOWN_PEER_OPTIONS.get(value, [])),
                           "name": value if value in KNOWN_PEERS else os.path.basename(value)})
             return
         if not peers:
