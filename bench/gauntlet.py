@@ -397,19 +397,19 @@ def san(fen, move, legal, check, mate):
     return text + ("#" if mate else "+" if check else "")
 
 
-def check_options(spec):
+def check_options(entrant):
     """Exits with a clear line when a UCI engine declares no option of a name
     it is given."""
-    if not spec["options"]:
+    if not entrant["options"]:
         return
-    process = Process(spec["command"])
+    process = Process(entrant["command"])
     try:
         process.send("uci")
         declared = set()
         while True:
             line = process.read(START)
             if line is None:
-                sys.exit(f"{spec['command']}: no uciok")
+                sys.exit(f"{entrant['command']}: no uciok")
             if line.strip() == "uciok":
                 break
             match = re.match(r"option name (.*?) type ", line)
@@ -417,9 +417,9 @@ def check_options(spec):
                 declared.add(match.group(1).lower())
     finally:
         process.close()
-    for name, _ in spec["options"]:
+    for name, _ in entrant["options"]:
         if name.lower() not in declared:
-            sys.exit(f"{spec['name']} has no option named {name!r}")
+            sys.exit(f"{entrant['name']} has no option named {name!r}")
 
 
 def from_san(fen, text, legal):
@@ -429,26 +429,26 @@ def from_san(fen, text, legal):
     return next((m for m in legal if san(fen, m, legal, False, False) == wanted), None)
 
 
-def start_player(spec, tc):
-    if spec["protocol"] == "uci":
-        return UciPlayer(spec["command"], spec["options"])
-    return XboardPlayer(spec["command"], spec["options"], tc)
+def start_player(entrant, tc):
+    if entrant["protocol"] == "uci":
+        return UciPlayer(entrant["command"], entrant["options"])
+    return XboardPlayer(entrant["command"], entrant["options"], tc)
 
 
 def play_game(args, peer, opening, tarvold_white):
     """One game; its record: the result, why, who lost on time, moved
     illegally or claimed falsely, and whether it counts."""
     tarvold = {"name": "Tarvold", "command": args.engine, "protocol": "uci", "options": args.options}
-    specs = [tarvold, peer] if tarvold_white else [peer, tarvold]
-    names = [s["name"] if s is peer else "Tarvold" for s in specs]
+    entrants = [tarvold, peer] if tarvold_white else [peer, tarvold]
+    names = [s["name"] if s is peer else "Tarvold" for s in entrants]
     record = {"peer": peer["label"], "names": names, "opening": opening, "counted": True,
               "flag": None, "illegal": None, "false_claim": None, "moves": [], "sans": []}
     players = [None, None]
     referee = Referee(args.referee)
     try:
         try:
-            for i, spec in enumerate(specs):
-                players[i] = start_player(spec, args.tc)
+            for i, entrant in enumerate(entrants):
+                players[i] = start_player(entrant, args.tc)
                 if isinstance(players[i], XboardPlayer):
                     players[i].new_game(opening)
         except PeerError as error:
@@ -661,9 +661,9 @@ def main(argv=None):
     for program in [args.engine, args.referee] + [shlex.split(s["command"])[0] for s in args.peers]:
         if not shutil.which(program):
             sys.exit(f"{program}: no such program")
-    for spec in [{"command": args.engine, "protocol": "uci", "options": args.options, "name": "Tarvold"}] + args.peers:
-        if spec["protocol"] in (None, "uci"):
-            check_options(spec)
+    for entrant in [{"command": args.engine, "protocol": "uci", "options": args.options, "name": "Tarvold"}] + args.peers:
+        if entrant["protocol"] in (None, "uci"):
+            check_options(entrant)
     labels = Counter()
     for peer in args.peers:
         peer["protocol"] = peer["protocol"] or "uci"

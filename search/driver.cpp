@@ -399,15 +399,10 @@ std::string Searcher::iteration_state(const Board& b, int depth, Score prev, Sco
     return text;
 }
 
-// Iterative deepening with aspiration windows. Each iteration searches a
-// window around the previous score that narrows from 90 to 10; a result on
-// or beyond its edges is searched again with the open window. Once a mate
-// has been seen, only a faster mate replaces it. With several lines, each
-// iteration searches the root once a line, each time without the root
-// moves of the lines already found, in a window around that line's last
-// score; the best line gives the move.
-Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
-    if (settings.selective) return iterate_selective(b, max_depth, pv);
+// What every search clears before its first iteration; returns the time
+// its deadline counts from: when the engine's search began, for a helper as
+// for the main worker.
+std::uint64_t Searcher::begin_search(MoveList& pv) {
     pv.clear();
     clear_statistics();
     tree.aborted = false;
@@ -418,6 +413,39 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
     search_start = now_ms();
     const std::uint64_t start = clock_start != 0 ? clock_start : now_ms();
     clock_start = 0;
+    return start;
+}
+
+void Searcher::begin_iteration(int depth) {
+    iteration_start = now_ms();
+    others_at_iteration_start = engine.nodes_besides(number);
+    tree.root_best = NULL_MOVE;
+    tree.root_best_score = 0;
+    tree.seldepth = 0;
+    progress_depth.store(depth, std::memory_order_relaxed);
+    tree.root_moves_begun.store(0, std::memory_order_relaxed);
+}
+
+// The iteration's nodes and time, for the statistics and the node limit.
+void Searcher::count_iteration(int depth) {
+    iter_nodes[depth] = tree.nodes + tree.qnodes;
+    iter_time[depth] = now_ms() - iteration_start;
+    tree.counters.total_nodes += iter_nodes[depth];
+    tree.counters.total_ms += iter_time[depth];
+    completed_nodes += tree.nodes + tree.qnodes;
+    completed_qnodes += tree.qnodes;
+}
+
+// Iterative deepening with aspiration windows. Each iteration searches a
+// window around the previous score that narrows from 90 to 10; a result on
+// or beyond its edges is searched again with the open window. Once a mate
+// has been seen, only a faster mate replaces it. With several lines, each
+// iteration searches the root once a line, each time without the root
+// moves of the lines already found, in a window around that line's last
+// score; the best line gives the move.
+Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
+    if (settings.selective) return iterate_selective(b, max_depth, pv);
+    const std::uint64_t start = begin_search(pv);
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + limits.time_ms));
     max_depth = std::min(max_depth, DEPTH_LIMIT - 1);
     start_lines(b);
@@ -439,23 +467,12 @@ Score Searcher::iterate(const Board& b, int max_depth, MoveList& pv) {
             check_time();
             if (tree.aborted) break;
         }
-        iteration_start = now_ms();
-        others_at_iteration_start = engine.nodes_besides(number);
-        tree.root_best = NULL_MOVE;
-        tree.root_best_score = 0;
-        tree.seldepth = 0;
-        progress_depth.store(d, std::memory_order_relaxed);
-        tree.root_moves_begun.store(0, std::memory_order_relaxed);
+        begin_iteration(d);
 
         Score v = 0;
         MoveList first_pv;
         const int found = search_lines(b, d, prev, pv, half_width, v, first_pv);
-        iter_nodes[d] = tree.nodes + tree.qnodes;
-        iter_time[d] = now_ms() - iteration_start;
-        tree.counters.total_nodes += iter_nodes[d];
-        tree.counters.total_ms += iter_time[d];
-        completed_nodes += tree.nodes + tree.qnodes;
-        completed_qnodes += tree.qnodes;
+        count_iteration(d);
 
         if (tree.aborted && found == 0) {
             if (d > 1) break;

@@ -126,6 +126,11 @@ class Searcher {
     // Before the first iteration: nothing of the progress shown yet, no
     // line found, and the lines this search reports.
     void start_lines(const Board& b);
+    // The steps both iterative loops share: the search's start, and each
+    // iteration's start and count.
+    std::uint64_t begin_search(MoveList& pv);
+    void begin_iteration(int depth);
+    void count_iteration(int depth);
     // The lines of one iteration one by one, each without the root moves of
     // those before it; an interrupted one is dropped, the ones before it
     // stand. prev and pv are the last accepted iteration's score and line.

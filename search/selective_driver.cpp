@@ -65,17 +65,8 @@ Score Searcher::search_selective_line(const Board& b, int depth, int line, Score
 // it, never past the hard one. With several lines each iteration searches
 // the root once a line, as the default search does (search_lines).
 Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
-    pv.clear();
-    clear_statistics();
+    const std::uint64_t start = begin_search(pv);
     selective->new_search();
-    tree.aborted = false;
-    completed_nodes = completed_qnodes = 0;
-    accepted_depth = 0;
-    progress_nodes.store(0, std::memory_order_relaxed);
-    progress_qnodes.store(0, std::memory_order_relaxed);
-    search_start = now_ms();
-    const std::uint64_t start = clock_start != 0 ? clock_start : now_ms();
-    clock_start = 0;
     const std::int64_t hard = limits.hard_ms > 0 ? limits.hard_ms : limits.time_ms;
     deadline = limits.infinite ? 0 : std::uint64_t(std::max<std::int64_t>(1, std::int64_t(start) + hard));
     const std::int64_t soft = limits.infinite || limits.hard_ms <= 0 ? 0 : limits.soft_ms;
@@ -93,23 +84,12 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
             check_time();
             if (tree.aborted) break;
         }
-        iteration_start = now_ms();
-        others_at_iteration_start = engine.nodes_besides(number);
-        tree.root_best = NULL_MOVE;
-        tree.root_best_score = 0;
-        tree.seldepth = 0;
-        progress_depth.store(d, std::memory_order_relaxed);
-        tree.root_moves_begun.store(0, std::memory_order_relaxed);
+        begin_iteration(d);
 
         Score v = 0;
         MoveList first_pv;
         const int found = search_lines(b, d, prev, pv, 0, v, first_pv);
-        iter_nodes[d] = tree.nodes + tree.qnodes;
-        iter_time[d] = now_ms() - iteration_start;
-        tree.counters.total_nodes += iter_nodes[d];
-        tree.counters.total_ms += iter_time[d];
-        completed_nodes += tree.nodes + tree.qnodes;
-        completed_qnodes += tree.qnodes;
+        count_iteration(d);
 
         if (tree.aborted && found == 0) {
             if (d > 1) break;
