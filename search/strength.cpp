@@ -23,8 +23,8 @@ constexpr Anchor ANCHORS[] = {
     {1350, {1, 400, 8, 150, false}},
     {1500, {4, 40000, 5, 40, false}},
     {1800, {7, 300000, 3, 25, false}},
-    {1800, {MAX_SEARCH_DEPTH, 30000, 3, 25, true}},
-    {2000, {MAX_SEARCH_DEPTH, 100000, 2, 10, true}},
+    {1800, {MAX_SEARCH_DEPTH, 60000, 3, 25, true}},
+    {2000, {MAX_SEARCH_DEPTH, 250000, 1, 0, true}},
 };
 
 // A search changes only where two anchors share an Elo, and the Elos never

@@ -74,8 +74,12 @@ TEST(StrengthPlan, WeakerElosSearchLessAndSpreadMore) {
         EXPECT_GT(plan.nodes, 0u) << elo;
         EXPECT_LE(plan.spread, last.spread) << elo;
         EXPECT_LE(plan.lines, last.lines) << elo;
-        EXPECT_GE(plan.lines, 2) << elo << ": a choice needs lines to choose from";
-        EXPECT_GT(plan.spread, 0) << elo;
+        // The default search's plans are weakened by the choice too; the
+        // selective search's by its nodes, the choice fading out to the top.
+        if (!plan.selective) {
+            EXPECT_GE(plan.lines, 2) << elo << ": a choice needs lines to choose from";
+            EXPECT_GT(plan.spread, 0) << elo;
+        }
         // Below a minor piece: a limited search never gives one away.
         EXPECT_LT(plan.spread, value_of(KNIGHT)) << elo;
         last = plan;
@@ -96,8 +100,8 @@ TEST(StrengthPlan, AnchorsAndTheLevelsBetween) {
         {1425, {3, 4000, 7, 95, false}},
         {1500, {4, 40000, 5, 40, false}},
         {1800, {7, 300000, 3, 25, false}},
-        {1900, {MAX_SEARCH_DEPTH, 54772, 3, 18, true}},
-        {STRENGTH_ELO_MAX, {MAX_SEARCH_DEPTH, 100000, 2, 10, true}},
+        {1900, {MAX_SEARCH_DEPTH, 122474, 2, 13, true}},
+        {STRENGTH_ELO_MAX, {MAX_SEARCH_DEPTH, 250000, 1, 0, true}},
     };
     for (const auto& c : cases) {
         const StrengthPlan plan = plan_for_elo(c.elo);
