@@ -24,7 +24,7 @@ constexpr Anchor ANCHORS[] = {
     {1500, {4, 40000, 5, 40, false}},
     {1800, {7, 300000, 3, 25, false}},
     {1800, {MAX_SEARCH_DEPTH, 60000, 3, 25, true}},
-    {2000, {MAX_SEARCH_DEPTH, 250000, 1, 0, true}},
+    {2000, {MAX_SEARCH_DEPTH, 180000, 1, 0, true}},
 };
 
 // A search changes only where two anchors share an Elo, and the Elos never
