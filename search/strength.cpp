@@ -23,7 +23,7 @@ constexpr Anchor ANCHORS[] = {
     {1350, {1, 400, 8, 150, false}},
     {1500, {4, 40000, 5, 40, false}},
     {1800, {7, 300000, 3, 25, false}},
-    {1800, {MAX_SEARCH_DEPTH, 60000, 3, 25, true}},
+    {1800, {MAX_SEARCH_DEPTH, 40000, 3, 25, true}},
     {2000, {MAX_SEARCH_DEPTH, 180000, 1, 0, true}},
 };
 

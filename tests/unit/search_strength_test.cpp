@@ -100,7 +100,7 @@ TEST(StrengthPlan, AnchorsAndTheLevelsBetween) {
         {1425, {3, 4000, 7, 95, false}},
         {1500, {4, 40000, 5, 40, false}},
         {1800, {7, 300000, 3, 25, false}},
-        {1900, {MAX_SEARCH_DEPTH, 103923, 2, 13, true}},
+        {1900, {MAX_SEARCH_DEPTH, 84853, 2, 13, true}},
         {STRENGTH_ELO_MAX, {MAX_SEARCH_DEPTH, 180000, 1, 0, true}},
     };
     for (const auto& c : cases) {
