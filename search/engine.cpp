@@ -38,8 +38,10 @@ void Engine::go(const SearchLimits& search_limits, SearchListener search_listene
     wait();
     limits = search_limits;
     settings = next_settings;
+    // A limited search runs its plan's search, whatever the setting says.
     if (settings.strength.limited()) {
         const StrengthPlan plan = plan_for_elo(settings.strength.elo);
+        settings.selective = plan.selective;
         limits.depth = std::min(limits.depth, plan.depth);
         limits.nodes = limits.nodes == 0 ? plan.nodes : std::min(limits.nodes, plan.nodes);
     }

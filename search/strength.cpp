@@ -9,18 +9,35 @@
 namespace {
 
 // The plans the calibration settled on at a few Elos; between two of them
-// the depth and the spread go linearly and the nodes geometrically. The top
-// of the scale is the full search: the engine's own strength on it.
+// the depth, the lines and the spread go linearly and the nodes
+// geometrically. Two anchors at one Elo change the search there: the Elo
+// itself takes the first, those above it interpolate from the second. The
+// default search's strength ends near 1900 (it scores a third against
+// Stockfish at 2000), so the top of the scale is the selective search cut
+// by its nodes, from a count as strong as the default search at 1800.
 struct Anchor {
     int elo;
     StrengthPlan plan;
 };
 constexpr Anchor ANCHORS[] = {
-    {1350, {1, 400, 8, 150}},
-    {1500, {4, 40000, 5, 40}},
-    {1800, {7, 300000, 3, 25}},
-    {2000, {20, 5000000, 1, 0}},
+    {1350, {1, 400, 8, 150, false}},
+    {1500, {4, 40000, 5, 40, false}},
+    {1800, {7, 300000, 3, 25, false}},
+    {1800, {MAX_SEARCH_DEPTH, 40000, 3, 25, true}},
+    {2000, {MAX_SEARCH_DEPTH, 180000, 1, 0, true}},
 };
+
+// A search changes only where two anchors share an Elo, and the Elos never
+// go down: no plan interpolates between the two searches.
+constexpr bool anchors_in_order() {
+    for (std::size_t i = 1; i < std::size(ANCHORS); ++i) {
+        if (ANCHORS[i].elo < ANCHORS[i - 1].elo) return false;
+        if (ANCHORS[i].plan.selective != ANCHORS[i - 1].plan.selective && ANCHORS[i].elo != ANCHORS[i - 1].elo)
+            return false;
+    }
+    return ANCHORS[0].elo == STRENGTH_ELO_MIN && std::end(ANCHORS)[-1].elo == STRENGTH_ELO_MAX;
+}
+static_assert(anchors_in_order());
 
 // splitmix64's finaliser: every bit of the input reaches every bit of the
 // output, so neighbouring seeds and hashes give unrelated draws.
@@ -34,13 +51,14 @@ std::uint64_t mix(std::uint64_t x) {
 }  // namespace
 
 StrengthPlan plan_for_elo(int elo) {
-    if (elo >= STRENGTH_ELO_MAX) return StrengthPlan{MAX_SEARCH_DEPTH, 0, 1, 0};
-    elo = std::max(elo, STRENGTH_ELO_MIN);
+    if (elo >= STRENGTH_ELO_MAX) return std::end(ANCHORS)[-1].plan;
+    if (elo <= STRENGTH_ELO_MIN) return ANCHORS[0].plan;
     const Anchor* upper = std::begin(ANCHORS) + 1;
     while (upper + 1 != std::end(ANCHORS) && upper->elo < elo) ++upper;
     const Anchor& lower = *(upper - 1);
     const double t = double(elo - lower.elo) / double(upper->elo - lower.elo);
     StrengthPlan plan;
+    plan.selective = upper->plan.selective;
     plan.depth = int(std::lround(lower.plan.depth + t * (upper->plan.depth - lower.plan.depth)));
     plan.nodes = std::uint64_t(
         std::llround(double(lower.plan.nodes) * std::pow(double(upper->plan.nodes) / double(lower.plan.nodes), t)));

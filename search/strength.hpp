@@ -25,17 +25,23 @@ inline constexpr int SKILL_LEVEL_MAX = 20;
 
 // How a strength is played: the iterations, the nodes of the search (0 for
 // no limit), the best root moves each iteration finds with their scores
-// (the search's MultiPV lines, at least), and how many centipawns below the
-// best a line may score and still be chosen.
+// (the search's MultiPV lines, at least), how many centipawns below the
+// best a line may score and still be chosen, and which search runs: the
+// selective one or the default. The plan's search holds whatever the
+// Selective Search setting says, so that an Elo plays the same either way.
 struct StrengthPlan {
     int depth = 0;
     std::uint64_t nodes = 0;
     int lines = 1;
     int spread = 0;
+    bool selective = false;
+
+    bool operator==(const StrengthPlan&) const = default;
 };
 
 // The plan of an Elo in STRENGTH_ELO_MIN .. STRENGTH_ELO_MAX (others are
-// clamped into it); STRENGTH_ELO_MAX is the full search.
+// clamped into it). Every plan has a node limit: the full strength is the
+// limit off, not its top.
 StrengthPlan plan_for_elo(int elo);
 
 // Skill Level 0 .. SKILL_LEVEL_MAX - 1 as an Elo, linear from

@@ -56,30 +56,66 @@ TEST(StrengthChoice, SpreadsOverTheMovesNearTheBest) {
     EXPECT_GT(played[1], 0);
 }
 
-// The top of the scale is the full search.
+// Within each search the plans search more and choose less as the Elo
+// rises; the search changes once, from the default to the selective one,
+// and never back. Every plan, the top included, has a node limit: full
+// strength is the limit off.
 TEST(StrengthPlan, WeakerElosSearchLessAndSpreadMore) {
     StrengthPlan last = plan_for_elo(STRENGTH_ELO_MIN);
     EXPECT_GE(last.depth, 1);
     EXPECT_GT(last.nodes, 0u);
-    for (int elo = STRENGTH_ELO_MIN + 50; elo < STRENGTH_ELO_MAX; elo += 50) {
+    for (int elo = STRENGTH_ELO_MIN + 10; elo <= STRENGTH_ELO_MAX; elo += 10) {
         const StrengthPlan plan = plan_for_elo(elo);
-        EXPECT_GE(plan.depth, last.depth) << elo;
-        EXPECT_GE(plan.nodes, last.nodes) << elo;
+        EXPECT_GE(plan.selective, last.selective) << elo;
+        if (plan.selective == last.selective) {
+            EXPECT_GE(plan.depth, last.depth) << elo;
+            EXPECT_GE(plan.nodes, last.nodes) << elo;
+        }
+        EXPECT_GT(plan.nodes, 0u) << elo;
         EXPECT_LE(plan.spread, last.spread) << elo;
         EXPECT_LE(plan.lines, last.lines) << elo;
-        EXPECT_GE(plan.lines, 2) << elo << ": a choice needs lines to choose from";
+        // The default search's plans are weakened by the choice too; the
+        // selective search's by its nodes, the choice fading out to the top.
+        if (!plan.selective) {
+            EXPECT_GE(plan.lines, 2) << elo << ": a choice needs lines to choose from";
+            EXPECT_GT(plan.spread, 0) << elo;
+        }
         // Below a minor piece: a limited search never gives one away.
         EXPECT_LT(plan.spread, value_of(KNIGHT)) << elo;
         last = plan;
     }
-    EXPECT_EQ(plan_for_elo(STRENGTH_ELO_MIN - 500).nodes, plan_for_elo(STRENGTH_ELO_MIN).nodes);
-    for (int top : {STRENGTH_ELO_MAX, STRENGTH_ELO_MAX + 500}) {
-        const StrengthPlan full = plan_for_elo(top);
-        EXPECT_EQ(full.depth, MAX_SEARCH_DEPTH) << top;
-        EXPECT_EQ(full.nodes, 0u) << top;
-        EXPECT_EQ(full.spread, 0) << top;
-        EXPECT_EQ(full.lines, 1) << top;
+    EXPECT_EQ(plan_for_elo(STRENGTH_ELO_MIN - 500), plan_for_elo(STRENGTH_ELO_MIN));
+    EXPECT_EQ(plan_for_elo(STRENGTH_ELO_MAX + 500), plan_for_elo(STRENGTH_ELO_MAX));
+}
+
+// The plans the calibration measured, and the levels between them: the
+// default search up to 1800, the selective one cut by its nodes above, the
+// nodes geometric between two anchors.
+TEST(StrengthPlan, AnchorsAndTheLevelsBetween) {
+    const struct {
+        int elo;
+        StrengthPlan plan;
+    } cases[] = {
+        {STRENGTH_ELO_MIN, {1, 400, 8, 150, false}},
+        {1425, {3, 4000, 7, 95, false}},
+        {1500, {4, 40000, 5, 40, false}},
+        {1800, {7, 300000, 3, 25, false}},
+        {1900, {MAX_SEARCH_DEPTH, 84853, 2, 13, true}},
+        {STRENGTH_ELO_MAX, {MAX_SEARCH_DEPTH, 180000, 1, 0, true}},
+    };
+    for (const auto& c : cases) {
+        const StrengthPlan plan = plan_for_elo(c.elo);
+        EXPECT_EQ(plan.selective, c.plan.selective) << c.elo;
+        EXPECT_EQ(plan.depth, c.plan.depth) << c.elo;
+        EXPECT_EQ(plan.nodes, c.plan.nodes) << c.elo;
+        EXPECT_EQ(plan.lines, c.plan.lines) << c.elo;
+        EXPECT_EQ(plan.spread, c.plan.spread) << c.elo;
     }
+    // The selective search starts just above 1800, with fewer nodes than
+    // the default search's there: it makes far more of each.
+    const StrengthPlan above = plan_for_elo(1801);
+    EXPECT_TRUE(above.selective);
+    EXPECT_LT(above.nodes, plan_for_elo(1800).nodes);
 }
 
 TEST(StrengthPlan, SkillLevelsClimbTheEloScale) {
@@ -91,16 +127,18 @@ TEST(StrengthPlan, SkillLevelsClimbTheEloScale) {
     }
 }
 
-// The levels the searches below play at: the lowest, the one the bench
-// calibrates below the top, and two above it.
-constexpr int LEVELS[] = {STRENGTH_ELO_MIN, 1500, 1650, 1800};
+// The levels the searches below play at: the lowest, the two the bench
+// calibrates, and some between, on either search.
+constexpr int LEVELS[] = {STRENGTH_ELO_MIN, 1500, 1650, 1800, 1900, STRENGTH_ELO_MAX};
 constexpr std::uint64_t SEEDS[] = {1, 2, 77, 2147483647};
 
 // A search at elo under seed, on a clock of 300 ms, or with none, when only
 // the plan's depth and nodes are to end it.
-SearchResult limited_search(Engine& engine, const Board& b, int elo, std::uint64_t seed, bool clock = true) {
+SearchResult limited_search(Engine& engine, const Board& b, int elo, std::uint64_t seed, bool clock = true,
+                            bool selective_setting = false) {
     SearchSettings settings;
     settings.strength = StrengthLimit{elo, seed};
+    settings.selective = selective_setting;
     engine.set_settings(settings);
     SearchLimits limits;
     limits.time_ms = 300;
@@ -143,6 +181,25 @@ TEST(StrengthSearch, PlaysLegalMovesAtEveryLevelAndSeed) {
                 EXPECT_TRUE(legal(after, result.ponder)) << fen << " at " << elo << " seed " << seed;
             }
     }
+}
+
+// A limited search runs its plan's search whatever the Selective Search
+// setting says; only the selective search reduces late moves.
+TEST(StrengthSearch, RunsThePlansSearchWhateverTheSetting) {
+    const Board b = board_from_fen_text("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false);
+    Engine engine;
+    const struct {
+        int elo;
+        bool selective;
+    } cases[] = {{STRENGTH_ELO_MIN, false}, {1500, false}, {1800, false}, {1801, true}, {1900, true},
+                 {STRENGTH_ELO_MAX, true}};
+    for (const auto& c : cases)
+        for (bool setting : {false, true}) {
+            const SearchResult result = limited_search(engine, b, c.elo, 1, false, setting);
+            EXPECT_EQ(result.statistics.lmr_count > 0, c.selective)
+                << c.elo << " with Selective Search " << (setting ? "on" : "off");
+            EXPECT_TRUE(legal(b, result.best)) << c.elo;
+        }
 }
 
 // What "absurd" excludes at every level: a mate in one is played, a queen
@@ -247,7 +304,7 @@ TEST(StrengthSearch, RepeatsItsMovesUnderOneSeed) {
         }
         return moves;
     };
-    for (int elo : {STRENGTH_ELO_MIN, 1500}) {
+    for (int elo : {STRENGTH_ELO_MIN, 1500, STRENGTH_ELO_MAX}) {
         Engine first, second;
         const std::string played = game(first, elo, 5);
         EXPECT_EQ(game(second, elo, 5), played) << elo;
