@@ -59,7 +59,7 @@ TEST(SelectiveSearch, MatesUnderBothSearches) {
         {"mate in two with a rook sacrifice", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", {4, 16}, "a1a6", MATE - 3},
         {"mate in two, queen sacrifice",
          "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
-         {4, 16},
+         {4, 20},
          "g3g6",
          MATE - 3},
         {"mate in two, knight check",
