@@ -11,30 +11,15 @@
 #include "movegen/genmoves.hpp"
 #include "notation/notation.hpp"
 #include "notation/polyglot.hpp"
-#include "session/commands.hpp"
-#include "session/session.hpp"
 #include "session/settings.hpp"
-#include "session/uci.hpp"
+#include "session_fixture.hpp"
 #include "tests/unit/tools_helpers.hpp"
 
 namespace {
 
-enum Face { UCI, COMMAND };
-
-class BookSettings : public ::testing::Test {
+class BookSettings : public SessionTest {
   protected:
-    std::string run(Face face, const std::string& line) {
-        if (face == UCI)
-            dispatch_uci_command(session, line);
-        else
-            dispatch_command(session, line);
-        return sink.take_out();
-    }
-
     std::string book_file() { return setting_named("Book File").text(session); }
-
-    TextSink sink;
-    Session session{sink};
 };
 
 TEST_F(BookSettings, BookFileUnderEachFace) {

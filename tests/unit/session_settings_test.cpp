@@ -7,30 +7,14 @@
 #include <string>
 
 #include "search_fixture.hpp"
-#include "session/commands.hpp"
-#include "session/session.hpp"
 #include "session/settings.hpp"
-#include "session/uci.hpp"
+#include "session_fixture.hpp"
 
 namespace {
 
-enum Face { UCI, COMMAND };
-
-class Settings : public ::testing::Test {
+class Settings : public SessionTest {
   protected:
-    // The line's standard output.
-    std::string run(Face face, const std::string& line) {
-        if (face == UCI)
-            dispatch_uci_command(session, line);
-        else
-            dispatch_command(session, line);
-        return sink.take_out();
-    }
-
     long long value_of(const char* name) { return setting_named(name).value(session); }
-
-    TextSink sink;
-    Session session{sink};
 };
 
 TEST_F(Settings, EachFaceSetsTheRowItNames) {
