@@ -252,29 +252,40 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     // searched a ply shallower; the next visit has one.
     if (depth >= 4 && hash_move == NULL_MOVE && (pv_node || cut_node)) --depth;
 
+    // The hash move goes first. The captures' exchanges are worked out only
+    // once it has been searched: most nodes that have one cut off on it.
+    // The quiet moves are scored at once, by the histories as they stand
+    // before any move is searched.
     MoveList list;
     generate_moves(b, list);
     int scores[MoveList::CAPACITY];
     const Move counter_move = b.last_move != NULL_MOVE ? counter_of(b) : NULL_MOVE;
     const std::int16_t* replies = reply_cells(b);
+    const auto quiet_score = [&](Move m) {
+        if (m == frame.killers[0]) return KILLER_SCORE[0];
+        if (m == frame.killers[1]) return KILLER_SCORE[1];
+        if (m == counter_move) return COUNTER_SCORE;
+        return history[us][m.from][m.to] + reply_score(replies, m);
+    };
+    int hash_index = -1;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        int s;
-        if (m == hash_move)
-            s = HASH_MOVE_SCORE;
-        else if (!is_quiet(m))
-            s = (m.capture == NULL_KIND || exchange(b, m) >= 0 ? GOOD_CAPTURE_SCORE : BAD_CAPTURE_SCORE) +
-                victim_order(m);
-        else if (m == frame.killers[0])
-            s = KILLER_SCORE[0];
-        else if (m == frame.killers[1])
-            s = KILLER_SCORE[1];
-        else if (m == counter_move)
-            s = COUNTER_SCORE;
-        else
-            s = history[us][m.from][m.to] + reply_score(replies, m);
-        scores[i] = s;
+        scores[i] = 0;  // a capture's, until it is scored
+        if (m == hash_move) {
+            scores[i] = HASH_MOVE_SCORE;
+            hash_index = i;
+        } else if (is_quiet(m)) {
+            scores[i] = quiet_score(m);
+        }
     }
+    const auto score_captures = [&](int from) {
+        for (int i = from; i < list.count; ++i) {
+            const Move m = list.moves[i];
+            if (!is_quiet(m) && m != hash_move)
+                scores[i] = (m.capture == NULL_KIND || exchange(b, m) >= 0 ? GOOD_CAPTURE_SCORE : BAD_CAPTURE_SCORE) +
+                            victim_order(m);
+        }
+    };
 
     const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
     int best = -INFINITE_SCORE;
@@ -285,7 +296,16 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     bool skip_quiets = false;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
     for (int i = 0; i < list.count; ++i) {
-        const Move m = pick_next(list, scores, i);
+        Move m;
+        if (i == 0 && hash_index >= 0) {
+            // What picking the best would do: the hash move outscores all.
+            std::swap(list.moves[0], list.moves[hash_index]);
+            std::swap(scores[0], scores[hash_index]);
+            m = list.moves[0];
+        } else {
+            if (i == (hash_index >= 0 ? 1 : 0)) score_captures(i);
+            m = pick_next(list, scores, i);
+        }
         if (root && !root_allowed->empty()) {
             bool allowed = false;
             for (Move a : *root_allowed) allowed = allowed || a == m;
@@ -472,6 +492,7 @@ int SelectiveSearch::quiesce(const Board& b, int ply, int alpha, int beta, bool 
         }
         Board child = b;
         if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
+        trans_table.prefetch(child.hash);
         const bool gives_check = in_check(child, them);
         // A losing capture is played only when it checks: it may mate.
         if (losing && !gives_check) continue;
