@@ -121,9 +121,9 @@ Score SelectiveSearch::search_root(const Board& b, int depth, Score alpha, Score
     root_depth = depth;
     frames[0] = Frame{};
     const int v = search(b, depth, 0, alpha, beta, in_check(b, b.side_to_move()), false);
+    // An interrupted search leaves the line of the best move it completed.
     pv.clear();
-    if (!base.aborted)
-        for (int i = 0; i < pv_length[0]; ++i) pv.push(pv_table[0][i]);
+    for (int i = 0; i < pv_length[0]; ++i) pv.push(pv_table[0][i]);
     return Score(v);
 }
 
