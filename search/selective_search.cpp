@@ -295,6 +295,22 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     int quiet_count = 0;
     bool skip_quiets = false;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
+    const CheckSquares check_squares(b, us);
+    // Whether a quiet move that gives no check is pruned: the late-move
+    // limit (which prunes every quiet move after it), futility, a bad
+    // history, or an exchange that loses.
+    const auto prunes_quiet = [&](Move m) {
+        if (depth <= 8 && quiet_count >= lmp_limit) {
+            skip_quiets = true;
+            return true;
+        }
+        if (!checked && depth <= 8 && eval + 100 + 100 * depth <= alpha) {
+            ++base.counters.fut_count;
+            return true;
+        }
+        if (depth <= 4 && history[us][m.from][m.to] + reply_score(replies, m) < -2500 * depth) return true;
+        return depth <= 8 && exchange(b, m) < -50 * depth;
+    };
     for (int i = 0; i < list.count; ++i) {
         Move m;
         if (i == 0 && hash_index >= 0) {
@@ -313,34 +329,27 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         }
         const bool quiet = is_quiet(m);
         if (quiet && skip_quiets) continue;
+        // Pruning at low depth, once a line that is no loss is in hand. A
+        // quiet move that is surely legal and surely gives no check is
+        // pruned before it is played; any other is played first, to see.
+        const bool may_prune = !root && best > -MATE_BOUND && has_pieces;
+        const bool uncovers = may_uncover_king(m, checked, pinned);
+        const bool known_quiet = quiet && may_prune && !uncovers && !check_squares.may_check(m);
+        if (known_quiet && prunes_quiet(m)) continue;
         Board child = b;
-        if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
+        if (!(uncovers ? apply(child, m) : play(child, m))) continue;
         ++legal;
-        const bool gives_check = in_check(child, them);
+        const bool gives_check = !known_quiet && in_check(child, them);
         if (root) {
             std::uint32_t packed;
             std::memcpy(&packed, &m, sizeof packed);
             base.root_move.store(packed, std::memory_order_relaxed);
             base.root_moves_begun.store(legal, std::memory_order_relaxed);
         }
-
-        // Pruning at low depth, once a line that is no loss is in hand.
-        if (!root && best > -MATE_BOUND && has_pieces) {
-            if (quiet && !gives_check) {
-                if (depth <= 8 && quiet_count >= lmp_limit) {
-                    skip_quiets = true;
-                    continue;
-                }
-                if (!checked && depth <= 8 && eval + 100 + 100 * depth <= alpha) {
-                    ++base.counters.fut_count;
-                    continue;
-                }
-                if (depth <= 4 && history[us][m.from][m.to] + reply_score(replies, m) < -2500 * depth) continue;
-                if (depth <= 8 && exchange(b, m) < -50 * depth) continue;
-            } else if (!quiet && !gives_check && depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE &&
-                       exchange(b, m) < -100 * depth) {
+        if (may_prune && !gives_check) {
+            if (quiet ? !known_quiet && prunes_quiet(m)
+                      : depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE && exchange(b, m) < -100 * depth)
                 continue;
-            }
         }
 
         // Checks are extended, while the path is not yet far beyond the
