@@ -37,7 +37,9 @@ class SelectiveSearch {
     // Searches the root once to depth within the window (alpha, beta), among
     // the root moves allowed (all when the list is empty). Fills pv with the
     // best line found and returns its score; a result on or outside the
-    // window is a bound. Meaningless once the owner's search was aborted.
+    // window is a bound. Once the owner's search was aborted the score means
+    // nothing, and pv holds the line of the best root move searched to the
+    // end, if any.
     Score search_root(const Board& b, int depth, Score alpha, Score beta, const MoveList& allowed, MoveList& pv);
 
     // Before a search: the histories fade, the killers go.
