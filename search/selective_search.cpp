@@ -296,12 +296,24 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     bool skip_quiets = false;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
     const CheckSquares check_squares(b, us);
-    // Whether a quiet move that gives no check is pruned: the late-move
-    // limit (which prunes every quiet move after it), futility, a bad
-    // history, or an exchange that loses.
-    const auto prunes_quiet = [&](Move m) {
+    // Past the late-move limit only the losing captures are left to try:
+    // the rest of the list is cut down to them, in their order.
+    const auto drop_quiets_after = [&](int i) {
+        int kept = i + 1;
+        for (int j = i + 1; j < list.count; ++j)
+            if (!is_quiet(list.moves[j])) {
+                list.moves[kept] = list.moves[j];
+                scores[kept++] = scores[j];
+            }
+        list.count = std::uint8_t(kept);
+    };
+    // Whether a quiet move that gives no check, the i-th, is pruned: the
+    // late-move limit (which prunes every quiet move after it), futility, a
+    // bad history, or an exchange that loses.
+    const auto prunes_quiet = [&](int i, Move m) {
         if (depth <= 8 && quiet_count >= lmp_limit) {
             skip_quiets = true;
+            drop_quiets_after(i);
             return true;
         }
         if (!checked && depth <= 8 && eval + 100 + 100 * depth <= alpha) {
@@ -335,7 +347,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         const bool may_prune = !root && best > -MATE_BOUND && has_pieces;
         const bool uncovers = may_uncover_king(m, checked, pinned);
         const bool known_quiet = quiet && may_prune && !uncovers && !check_squares.may_check(m);
-        if (known_quiet && prunes_quiet(m)) continue;
+        if (known_quiet && prunes_quiet(i, m)) continue;
         Board child = b;
         if (!(uncovers ? apply(child, m) : play(child, m))) continue;
         ++legal;
@@ -347,7 +359,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
             base.root_moves_begun.store(legal, std::memory_order_relaxed);
         }
         if (may_prune && !gives_check) {
-            if (quiet ? !known_quiet && prunes_quiet(m)
+            if (quiet ? !known_quiet && prunes_quiet(i, m)
                       : depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE && exchange(b, m) < -100 * depth)
                 continue;
         }
