@@ -22,10 +22,8 @@ struct IterationReport {
     std::uint64_t total_ms = 0;
     int seldepth = 0;  // the deepest ply this iteration reached
     int hashfull = 0;  // the table's use, per thousand
-    // The clock ran out within the iteration (the first, or a later one
-    // whose search had found a better move than the last iteration's): the
-    // score is that of the best move searched, a lower bound of the
-    // position's.
+    // The clock ran out in the first iteration: the score is that of the
+    // best move searched, a lower bound of the position's.
     bool partial = false;
     // Which of the iteration's lines this is (1, the best, up to lines),
     // when the search reports several root moves each with its own line.

@@ -419,6 +419,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
                 if (root) {
                     base.root_best = m;
                     base.root_best_score = Score(v);
+                    root_fail_high = v >= beta;
                     if (!pv_node) {
                         pv_table[0][0] = m;
                         pv_length[0] = 1;

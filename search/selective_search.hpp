@@ -42,6 +42,11 @@ class SelectiveSearch {
     // end, if any.
     Score search_root(const Board& b, int depth, Score alpha, Score beta, const MoveList& allowed, MoveList& pv);
 
+    // Whether the owner's best root move so far only failed high: its score
+    // is a bound, and a search of the move within a wider window has yet
+    // to confirm it.
+    bool root_best_failed_high() const { return root_fail_high; }
+
     // Before a search: the histories fade, the killers go.
     void new_search();
     // Back to the start-up state: no history at all.
@@ -78,6 +83,7 @@ class SelectiveSearch {
     EvalState& evaluation;
     const MoveList* root_allowed = nullptr;
     int root_depth = 0;
+    bool root_fail_high = false;  // of the best root move so far
 
     Frame frames[MAX_PLY + 2];
     Move pv_table[MAX_PLY][MAX_PLY];
