@@ -6,13 +6,18 @@
 // programs does not count against it; the times to each depth are wall
 // times, as the engine sees them.
 //
-//   search_bench [runs] [extra depth]
+//   search_bench [--selective] [runs] [extra depth]
+//
+// With --selective it benchmarks the selective search (the Selective Search
+// setting), SELECTIVE_EXTRA_DEPTH plies deeper unless told otherwise: it
+// reaches the default search's depths in a few milliseconds.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_positions.hpp"
@@ -21,12 +26,26 @@
 #include "search/search.hpp"
 #include "util/platform.hpp"
 
+namespace {
+
+constexpr int SELECTIVE_EXTRA_DEPTH = 6;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const bool selective = argc > 1 && std::string_view(argv[1]) == "--selective";
+    if (selective) {
+        --argc;
+        ++argv;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int extra_depth = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int extra_depth = argc > 2 ? std::atoi(argv[2]) : selective ? SELECTIVE_EXTRA_DEPTH : 0;
     seed_random(5489);
     init_tables();
     auto engine = std::make_unique<Engine>();
+    SearchSettings settings;
+    settings.selective = selective;
+    engine->set_settings(settings);
 
     std::vector<double> all_rates;
     std::uint64_t all_nodes = 0;

@@ -49,24 +49,39 @@ inline bool is_attacked_by(const Board& b, int s, Bitboard theirs, Color x, cons
     return pawn_attack_set(theirs & b.by_kind[PAWN], x) & masks_0[s];
 }
 
-// Colour c's pieces pinned to its king: each stands alone between the king
-// and an enemy slider on the same line. A slider and the king see each
-// other's lines meet on the one piece between them, and nowhere else (their
-// other lines run parallel). A slider that gives check adds nothing.
+// The pieces of a set that each stand alone between a king and one of the
+// given sliders on the same line. A slider and the king see each other's
+// lines meet on the one piece between them, and nowhere else (their other
+// lines run parallel). A slider that gives check adds nothing.
+inline Bitboard lone_blockers(const Board& b, int king, Bitboard pieces, Bitboard straight_sliders,
+                              Bitboard diagonal_sliders) {
+    Bitboard blockers = 0;
+    Bitboard set = (rank_attacks[king][0] | file_attacks[king][0]) & straight_sliders;
+    if (set) {
+        const Bitboard straight = rank_file_lines(b, king) & pieces;
+        while (set) blockers |= rank_file_lines(b, pop_lowest(set)) & straight;
+    }
+    set = (diag_45_attacks[king][0] | diag_135_attacks[king][0]) & diagonal_sliders;
+    if (set) {
+        const Bitboard diagonal = diagonal_lines(b, king) & pieces;
+        while (set) blockers |= diagonal_lines(b, pop_lowest(set)) & diagonal;
+    }
+    return blockers;
+}
+
+// Colour c's pieces pinned to its king by enemy sliders.
 inline Bitboard pinned_pieces(const Board& b, Color c, int king) {
-    const Bitboard own = b.by_color[c], enemy = b.by_color[other(c)];
-    Bitboard pinned = 0;
-    Bitboard set = (rank_attacks[king][0] | file_attacks[king][0]) & enemy & (b.by_kind[ROOK] | b.by_kind[QUEEN]);
-    if (set) {
-        const Bitboard straight = rank_file_lines(b, king) & own;
-        while (set) pinned |= rank_file_lines(b, pop_lowest(set)) & straight;
-    }
-    set = (diag_45_attacks[king][0] | diag_135_attacks[king][0]) & enemy & (b.by_kind[BISHOP] | b.by_kind[QUEEN]);
-    if (set) {
-        const Bitboard diagonal = diagonal_lines(b, king) & own;
-        while (set) pinned |= diagonal_lines(b, pop_lowest(set)) & diagonal;
-    }
-    return pinned;
+    const Bitboard enemy = b.by_color[other(c)];
+    return lone_blockers(b, king, b.by_color[c], enemy & (b.by_kind[ROOK] | b.by_kind[QUEEN]),
+                         enemy & (b.by_kind[BISHOP] | b.by_kind[QUEEN]));
+}
+
+// Colour c's pieces that stand alone between the enemy king and one of c's
+// sliders: moving one off the line uncovers a check.
+inline Bitboard discovered_check_pieces(const Board& b, Color c, int enemy_king) {
+    const Bitboard own = b.by_color[c];
+    return lone_blockers(b, enemy_king, own, own & (b.by_kind[ROOK] | b.by_kind[QUEEN]),
+                         own & (b.by_kind[BISHOP] | b.by_kind[QUEEN]));
 }
 
 // Whether square s is attacked by colour x.
@@ -80,6 +95,34 @@ inline int king_square(const Board& b, Color c) {
 }
 
 inline bool in_check(const Board& b, Color c) { return is_attacked(b, king_square(b, c), other(c)); }
+
+// The squares a quiet move (no capture, no promotion) of colour us must
+// reach, or leave, to give check: any other gives none, and a search can
+// tell so without playing it. A slider's check squares are read on the
+// board before the move: a piece that moves away along its line to the king
+// cannot uncover its own check, it would have been giving it already.
+struct CheckSquares {
+    Bitboard reach[KIND_COUNT];
+    Bitboard uncover;
+
+    CheckSquares(const Board& b, Color us) {
+        const Color them = other(us);
+        const int king = king_square(b, them);
+        reach[PAWN] = pawn_attack_set(b.pieces(them, KING), them);
+        reach[KNIGHT] = knight_attacks[king];
+        reach[BISHOP] = diagonal_lines(b, king);
+        reach[ROOK] = rank_file_lines(b, king);
+        reach[QUEEN] = reach[BISHOP] | reach[ROOK];
+        reach[KING] = 0;
+        uncover = discovered_check_pieces(b, us, king);
+    }
+
+    // Whether the quiet move m may give check. A castling move's rook may.
+    bool may_check(Move m) const {
+        return (reach[m.kind] & masks_0[m.to]) || (uncover & masks_0[m.from]) ||
+               (m.kind == KING && (is_kingside_castle(m) || is_queenside_castle(m)));
+    }
+};
 
 // Every square c attacks, minus the squares c's own pieces stand on.
 Bitboard attacks(const Board& b, Color c);

@@ -92,18 +92,26 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
         count_iteration(d);
 
         if (tree.aborted && found == 0) {
-            if (d > 1) break;
-            // The clock ran out in the first iteration: play the best root
-            // move scored so far, or else the first legal one.
-            MoveList iteration_pv;
+            // The clock ran out in the first line. A root move that beat the
+            // first one searched at this depth, within the window, is the
+            // better move, unless a mate is in hand already; its line is an
+            // exact one. In the first iteration the best move scored so far
+            // is played, or else the first legal one.
+            const bool improved = tree.root_best != NULL_MOVE && !selective->root_best_failed_high() && !mate_found &&
+                                  lines_searched == 1 && (pv.empty() || tree.root_best != pv.at(0));
+            if (d > 1 && !improved) break;
+            MoveList iteration_pv = first_pv;
             const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
             if (fallback == NULL_MOVE) break;
-            iteration_pv.push(fallback);
+            if (iteration_pv.empty() || iteration_pv.at(0) != fallback) {
+                iteration_pv.clear();
+                iteration_pv.push(fallback);
+            }
             v = tree.root_best != NULL_MOVE ? tree.root_best_score : Score(0);
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(b, d, v, pv, true);
+            report_iteration(b, d, v, pv, d == 1);
             break;
         }
 

@@ -121,9 +121,9 @@ Score SelectiveSearch::search_root(const Board& b, int depth, Score alpha, Score
     root_depth = depth;
     frames[0] = Frame{};
     const int v = search(b, depth, 0, alpha, beta, in_check(b, b.side_to_move()), false);
+    // An interrupted search leaves the line of the best move it completed.
     pv.clear();
-    if (!base.aborted)
-        for (int i = 0; i < pv_length[0]; ++i) pv.push(pv_table[0][i]);
+    for (int i = 0; i < pv_length[0]; ++i) pv.push(pv_table[0][i]);
     return Score(v);
 }
 
@@ -252,29 +252,40 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     // searched a ply shallower; the next visit has one.
     if (depth >= 4 && hash_move == NULL_MOVE && (pv_node || cut_node)) --depth;
 
+    // The hash move goes first. The captures' exchanges are worked out only
+    // once it has been searched: most nodes that have one cut off on it.
+    // The quiet moves are scored at once, by the histories as they stand
+    // before any move is searched.
     MoveList list;
     generate_moves(b, list);
     int scores[MoveList::CAPACITY];
     const Move counter_move = b.last_move != NULL_MOVE ? counter_of(b) : NULL_MOVE;
     const std::int16_t* replies = reply_cells(b);
+    const auto quiet_score = [&](Move m) {
+        if (m == frame.killers[0]) return KILLER_SCORE[0];
+        if (m == frame.killers[1]) return KILLER_SCORE[1];
+        if (m == counter_move) return COUNTER_SCORE;
+        return history[us][m.from][m.to] + reply_score(replies, m);
+    };
+    int hash_index = -1;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        int s;
-        if (m == hash_move)
-            s = HASH_MOVE_SCORE;
-        else if (!is_quiet(m))
-            s = (m.capture == NULL_KIND || exchange(b, m) >= 0 ? GOOD_CAPTURE_SCORE : BAD_CAPTURE_SCORE) +
-                victim_order(m);
-        else if (m == frame.killers[0])
-            s = KILLER_SCORE[0];
-        else if (m == frame.killers[1])
-            s = KILLER_SCORE[1];
-        else if (m == counter_move)
-            s = COUNTER_SCORE;
-        else
-            s = history[us][m.from][m.to] + reply_score(replies, m);
-        scores[i] = s;
+        scores[i] = 0;  // a capture's, until it is scored
+        if (m == hash_move) {
+            scores[i] = HASH_MOVE_SCORE;
+            hash_index = i;
+        } else if (is_quiet(m)) {
+            scores[i] = quiet_score(m);
+        }
     }
+    const auto score_captures = [&](int from) {
+        for (int i = from; i < list.count; ++i) {
+            const Move m = list.moves[i];
+            if (!is_quiet(m) && m != hash_move)
+                scores[i] = (m.capture == NULL_KIND || exchange(b, m) >= 0 ? GOOD_CAPTURE_SCORE : BAD_CAPTURE_SCORE) +
+                            victim_order(m);
+        }
+    };
 
     const Bitboard pinned = checked ? 0 : pinned_pieces(b, us, king_square(b, us));
     int best = -INFINITE_SCORE;
@@ -284,8 +295,45 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     int quiet_count = 0;
     bool skip_quiets = false;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
+    const CheckSquares check_squares(b, us);
+    // Past the late-move limit only the losing captures are left to try:
+    // the rest of the list is cut down to them, in their order.
+    const auto drop_quiets_after = [&](int i) {
+        int kept = i + 1;
+        for (int j = i + 1; j < list.count; ++j)
+            if (!is_quiet(list.moves[j])) {
+                list.moves[kept] = list.moves[j];
+                scores[kept++] = scores[j];
+            }
+        list.count = std::uint8_t(kept);
+    };
+    // Whether a quiet move that gives no check, the i-th, is pruned: the
+    // late-move limit (which prunes every quiet move after it), futility, a
+    // bad history, or an exchange that loses.
+    const auto prunes_quiet = [&](int i, Move m) {
+        if (depth <= 8 && quiet_count >= lmp_limit) {
+            skip_quiets = true;
+            drop_quiets_after(i);
+            return true;
+        }
+        if (!checked && depth <= 8 && eval + 100 + 100 * depth <= alpha) {
+            ++base.counters.fut_count;
+            return true;
+        }
+        if (depth <= 4 && history[us][m.from][m.to] + reply_score(replies, m) < -2500 * depth) return true;
+        return depth <= 8 && exchange(b, m) < -50 * depth;
+    };
     for (int i = 0; i < list.count; ++i) {
-        const Move m = pick_next(list, scores, i);
+        Move m;
+        if (i == 0 && hash_index >= 0) {
+            // What picking the best would do: the hash move outscores all.
+            std::swap(list.moves[0], list.moves[hash_index]);
+            std::swap(scores[0], scores[hash_index]);
+            m = list.moves[0];
+        } else {
+            if (i == (hash_index >= 0 ? 1 : 0)) score_captures(i);
+            m = pick_next(list, scores, i);
+        }
         if (root && !root_allowed->empty()) {
             bool allowed = false;
             for (Move a : *root_allowed) allowed = allowed || a == m;
@@ -293,34 +341,27 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
         }
         const bool quiet = is_quiet(m);
         if (quiet && skip_quiets) continue;
+        // Pruning at low depth, once a line that is no loss is in hand. A
+        // quiet move that is surely legal and surely gives no check is
+        // pruned before it is played; any other is played first, to see.
+        const bool may_prune = !root && best > -MATE_BOUND && has_pieces;
+        const bool uncovers = may_uncover_king(m, checked, pinned);
+        const bool known_quiet = quiet && may_prune && !uncovers && !check_squares.may_check(m);
+        if (known_quiet && prunes_quiet(i, m)) continue;
         Board child = b;
-        if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
+        if (!(uncovers ? apply(child, m) : play(child, m))) continue;
         ++legal;
-        const bool gives_check = in_check(child, them);
+        const bool gives_check = !known_quiet && in_check(child, them);
         if (root) {
             std::uint32_t packed;
             std::memcpy(&packed, &m, sizeof packed);
             base.root_move.store(packed, std::memory_order_relaxed);
             base.root_moves_begun.store(legal, std::memory_order_relaxed);
         }
-
-        // Pruning at low depth, once a line that is no loss is in hand.
-        if (!root && best > -MATE_BOUND && has_pieces) {
-            if (quiet && !gives_check) {
-                if (depth <= 8 && quiet_count >= lmp_limit) {
-                    skip_quiets = true;
-                    continue;
-                }
-                if (!checked && depth <= 8 && eval + 100 + 100 * depth <= alpha) {
-                    ++base.counters.fut_count;
-                    continue;
-                }
-                if (depth <= 4 && history[us][m.from][m.to] + reply_score(replies, m) < -2500 * depth) continue;
-                if (depth <= 8 && exchange(b, m) < -50 * depth) continue;
-            } else if (!quiet && !gives_check && depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE &&
-                       exchange(b, m) < -100 * depth) {
+        if (may_prune && !gives_check) {
+            if (quiet ? !known_quiet && prunes_quiet(i, m)
+                      : depth <= 6 && scores[i] < GOOD_CAPTURE_SCORE && exchange(b, m) < -100 * depth)
                 continue;
-            }
         }
 
         // Checks are extended, while the path is not yet far beyond the
@@ -378,6 +419,7 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
                 if (root) {
                     base.root_best = m;
                     base.root_best_score = Score(v);
+                    root_fail_high = v >= beta;
                     if (!pv_node) {
                         pv_table[0][0] = m;
                         pv_length[0] = 1;
@@ -472,6 +514,7 @@ int SelectiveSearch::quiesce(const Board& b, int ply, int alpha, int beta, bool 
         }
         Board child = b;
         if (!(may_uncover_king(m, checked, pinned) ? apply(child, m) : play(child, m))) continue;
+        trans_table.prefetch(child.hash);
         const bool gives_check = in_check(child, them);
         // A losing capture is played only when it checks: it may mate.
         if (losing && !gives_check) continue;

@@ -37,8 +37,15 @@ class SelectiveSearch {
     // Searches the root once to depth within the window (alpha, beta), among
     // the root moves allowed (all when the list is empty). Fills pv with the
     // best line found and returns its score; a result on or outside the
-    // window is a bound. Meaningless once the owner's search was aborted.
+    // window is a bound. Once the owner's search was aborted the score means
+    // nothing, and pv holds the line of the best root move searched to the
+    // end, if any.
     Score search_root(const Board& b, int depth, Score alpha, Score beta, const MoveList& allowed, MoveList& pv);
+
+    // Whether the owner's best root move so far only failed high: its score
+    // is a bound, and a search of the move within a wider window has yet
+    // to confirm it.
+    bool root_best_failed_high() const { return root_fail_high; }
 
     // Before a search: the histories fade, the killers go.
     void new_search();
@@ -76,6 +83,7 @@ class SelectiveSearch {
     EvalState& evaluation;
     const MoveList* root_allowed = nullptr;
     int root_depth = 0;
+    bool root_fail_high = false;  // of the best root move so far
 
     Frame frames[MAX_PLY + 2];
     Move pv_table[MAX_PLY][MAX_PLY];

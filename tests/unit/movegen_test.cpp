@@ -158,6 +158,55 @@ TEST(MovegenTest, MovesThatCannotUncoverTheKingAreLegal) {
     }
 }
 
+// A quiet move that gives check is always among those that may: walked
+// three plies from positions of direct, discovered and castling checks.
+// Where a side is in check its moves are walked on but not tested (the
+// mover's king is never in check where its own move is tested).
+void expect_checks_foreseen(const Board& b, int depth, int& checks) {
+    const Color us = b.side_to_move(), them = other(us);
+    const bool testable = !in_check(b, us) && !in_check(b, them);
+    const CheckSquares squares(b, us);
+    MoveList list;
+    generate_moves(b, list);
+    for (Move m : list) {
+        Board child = b;
+        if (!apply(child, m)) continue;
+        if (testable && m.capture == NULL_KIND && m.promote == NULL_KIND && in_check(child, them)) {
+            ++checks;
+            EXPECT_TRUE(squares.may_check(m)) << to_fen(b) << ' ' << to_coordinate(m);
+        }
+        if (depth > 1) expect_checks_foreseen(child, depth - 1, checks);
+    }
+}
+
+TEST(MovegenTest, QuietChecksAreForeseen) {
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "5k2/8/8/8/8/8/8/4K2R w K - 0 1",     // castling, the rook checks
+        "8/8/8/8/8/8/8/R3K2k w Q - 0 1",      // queenside, along the rank
+        "4k3/8/8/4N3/8/8/4R3/4K3 w - - 0 1",  // the knight uncovers the rook
+        "7k/8/5P2/4B3/8/2Q5/8/K7 w - - 0 1",  // the pawn, the bishop, the queen's diagonal
+        "k7/8/8/3PK3/8/8/8/7B w - - 0 1",     // the king and the pawn uncover the bishop
+    };
+    int checks = 0;
+    for (const char* text : positions) expect_checks_foreseen(fen(text), 3, checks);
+    EXPECT_GT(checks, 1000);
+}
+
+// Squares that give no check are told so: a quiet move elsewhere, with no
+// piece of its side behind it on a line to the king.
+TEST(MovegenTest, CheckSquaresLeaveOutQuietMoves) {
+    const Board b = fen("4k3/8/8/8/8/8/P7/4K1NR w K - 0 1");
+    const CheckSquares squares(b, WHITE);
+    for (const char* text : {"a2a3", "g1f3", "h1h2", "e1d1"}) {
+        const std::optional<Move> m = legal_move_from_coordinate(b, text);
+        ASSERT_TRUE(m.has_value()) << text;
+        EXPECT_FALSE(squares.may_check(*m)) << text;
+    }
+}
+
 // Positions full of queens have more pseudo-legal moves than a list holds;
 // generation stops at the list's capacity instead of writing past it.
 TEST(MovegenTest, OverfullPositionsStayWithinTheList) {

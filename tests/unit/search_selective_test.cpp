@@ -196,6 +196,80 @@ TEST(SelectiveSearch, ReductionCountersOnlyInTheSelectiveSearch) {
     }
 }
 
+// A search stopped within an iteration whose root search had already found
+// a better move than the last iteration's, within its window, plays that
+// move. The positions are searched once to a depth; each iteration that
+// ended with another move than the one before is then stopped, in runs of
+// the same search, at node limits spread over it. A stopped run plays
+// either the last iteration's move, its depth the last one's, or a new move
+// at the stopped iteration's depth, and its last line shown is an exact line
+// of the move played; some runs play the new move.
+TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
+    const char* const positions[] = {
+        "5r1k/3b2p1/p6p/1pRpR3/1P1P2q1/P4pP1/5QnP/1B4K1 w - - 0 1",
+        "2rq1bk1/p4p1p/1p4p1/3b4/3B1Q2/8/P4PpP/3RR1K1 w - - 0 1",
+        "r1bq4/1p4kp/3p1n2/p4pB1/2pQ4/8/1P4PP/4RRK1 w - - 0 1",
+        "rr4k1/p1pq2pp/Q1n1pn2/2bpp3/4P3/2PP1NN1/PP3PPP/R1B1K2R b KQ - 0 1",
+    };
+    constexpr int DEPTH = 14;
+    constexpr int STOPS = 8;
+    // The limit is looked at every thousand nodes or so.
+    constexpr std::uint64_t CHECK_SLACK = 4096;
+    int changes = 0, played_new = 0;
+    for (const char* text : positions) {
+        SCOPED_TRACE(text);
+        const Board b = fen(text);
+        Move best[DEPTH + 1] = {};
+        std::uint64_t end[DEPTH + 1] = {};
+        {
+            const TestWorker s = SearchFixture::fresh();
+            const ScopedSearch search(s, true);
+            s.eval_state().noise.reseed(1);  // the same evaluations in every run
+            SearchListener listener;
+            listener.iteration_done = [&](const IterationReport& r) {
+                best[r.depth] = r.pv.at(0);
+                end[r.depth] = r.total_nodes;
+            };
+            search_for(s, b, DEPTH, NO_DEADLINE, listener);
+        }
+        for (int d = 3; d <= DEPTH; ++d) {
+            if (end[d] == 0 || end[d - 1] == 0 || best[d] == best[d - 1]) continue;
+            ++changes;
+            for (int k = 1; k < STOPS; ++k) {
+                const std::uint64_t limit = end[d - 1] + (end[d] - end[d - 1]) * std::uint64_t(k) / STOPS;
+                if (limit + CHECK_SLACK > end[d]) continue;
+                const TestWorker s = SearchFixture::fresh();
+                const ScopedSearch search(s, true);
+                s.eval_state().noise.reseed(1);
+                SearchLimits limits;
+                limits.infinite = true;
+                limits.depth = DEPTH;
+                limits.nodes = limit;
+                IterationReport last;
+                SearchListener listener;
+                listener.iteration_done = [&last](const IterationReport& r) { last = r; };
+                const SearchResult result = s.run(b, RepetitionTable{}, limits, listener);
+                SCOPED_TRACE("depth " + std::to_string(d) + ", stopped at " + std::to_string(limit) + " nodes");
+                EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
+                // The last line shown is an exact one, of the move played.
+                ASSERT_FALSE(last.pv.empty());
+                EXPECT_EQ(to_coordinate(last.pv.at(0)), to_coordinate(result.best));
+                EXPECT_FALSE(last.partial);
+                EXPECT_EQ(last.bound, EXACT_BOUND);
+                if (result.depth == d) {
+                    EXPECT_NE(to_coordinate(result.best), to_coordinate(best[d - 1]));
+                    ++played_new;
+                } else {
+                    EXPECT_EQ(result.depth, d - 1);
+                    EXPECT_EQ(to_coordinate(result.best), to_coordinate(best[d - 1]));
+                }
+            }
+        }
+    }
+    EXPECT_GT(changes, 0) << "no search of these positions changed its move";
+    EXPECT_GT(played_new, 0) << "no stopped search played the move its last iteration had found";
+}
+
 // The setting changed during a search applies from the next one: the
 // running search goes on with the one it began with, either way.
 TEST(SelectiveSearch, SettingChangedDuringASearchAppliesToTheNext) {
