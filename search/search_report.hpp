@@ -22,8 +22,9 @@ struct IterationReport {
     std::uint64_t total_ms = 0;
     int seldepth = 0;  // the deepest ply this iteration reached
     int hashfull = 0;  // the table's use, per thousand
-    // The clock ran out in the first iteration: the score is that of the
-    // best move searched, a lower bound of the position's.
+    // The clock ran out in the first iteration, or in a later one on a move
+    // that had only failed high: the score is that of the best move
+    // searched, a lower bound of the position's.
     bool partial = false;
     // Which of the iteration's lines this is (1, the best, up to lines),
     // when the search reports several root moves each with its own line.

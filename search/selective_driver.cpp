@@ -93,12 +93,12 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
 
         if (tree.aborted && found == 0) {
             // The clock ran out in the first line. A root move that beat the
-            // first one searched at this depth, within the window, is the
-            // better move, unless a mate is in hand already; its line is an
-            // exact one. In the first iteration the best move scored so far
-            // is played, or else the first legal one.
-            const bool improved = tree.root_best != NULL_MOVE && !selective->root_best_failed_high() && !mate_found &&
-                                  lines_searched == 1 && (pv.empty() || tree.root_best != pv.at(0));
+            // first one searched at this depth is the better move, unless a
+            // mate is in hand already; its score is a lower bound when the
+            // move has only failed high so far. In the first iteration the
+            // best move scored so far is played, or else the first legal one.
+            const bool improved = tree.root_best != NULL_MOVE && !mate_found && lines_searched == 1 &&
+                                  (pv.empty() || tree.root_best != pv.at(0));
             if (d > 1 && !improved) break;
             MoveList iteration_pv = first_pv;
             const Move fallback = tree.root_best != NULL_MOVE ? tree.root_best : first_legal_move(b);
@@ -111,7 +111,7 @@ Score Searcher::iterate_selective(const Board& b, int max_depth, MoveList& pv) {
             pv = iteration_pv;
             prev = v;
             accepted_depth = d;
-            report_iteration(b, d, v, pv, d == 1);
+            report_iteration(b, d, v, pv, d == 1 || selective->root_best_failed_high());
             break;
         }
 

@@ -215,7 +215,12 @@ def check_search_output(infos, best):
             if key in earlier and key in later and later[key] < earlier[key]:
                 raise Failure(f"{key} fell from {earlier[key]} to {later[key]}: totals expected")
     # With several lines the last is line 1's only when the search went on
-    # after its last depth: the move is that of the last line 1.
+    # after its last depth: the move is that of the last line 1. A search
+    # stopped on a move that had only failed high ends on that move's
+    # lowerbound line.
+    last = searched[-1]
+    if last.get("bound") == "lowerbound" and last.get("multipv", 1) == 1 and last["pv"][0] == best:
+        return searched
     first_lines = [f for f in searched if "pv" in f and f.get("multipv", 1) == 1 and "bound" not in f]
     if not first_lines or first_lines[-1]["pv"][0] != best:
         raise Failure(f"bestmove {best} but the last pv starts with {first_lines[-1]['pv'][0] if first_lines else None}")

@@ -197,13 +197,10 @@ TEST(SelectiveSearch, ReductionCountersOnlyInTheSelectiveSearch) {
 }
 
 // A search stopped within an iteration whose root search had already found
-// a better move than the last iteration's, within its window, plays that
-// move. The positions are searched once to a depth; each iteration that
-// ended with another move than the one before is then stopped, in runs of
-// the same search, at node limits spread over it. A stopped run plays
-// either the last iteration's move, its depth the last one's, or a new move
-// at the stopped iteration's depth, and its last line shown is an exact line
-// of the move played; some runs play the new move.
+// a better move than the last iteration's plays that move. The positions are searched once to a depth; each iteration
+// that ended with another move than the one before is then stopped, in runs of the same search, at node limits spread
+// over it. A stopped run plays either the last iteration's move, its depth the last one's, or a new move at the stopped
+// iteration's depth, and its last line shown is of the move played; some runs play the new move.
 TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
     const char* const positions[] = {
         "5r1k/3b2p1/p6p/1pRpR3/1P1P2q1/P4pP1/5QnP/1B4K1 w - - 0 1",
@@ -251,11 +248,10 @@ TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
                 const SearchResult result = s.run(b, RepetitionTable{}, limits, listener);
                 SCOPED_TRACE("depth " + std::to_string(d) + ", stopped at " + std::to_string(limit) + " nodes");
                 EXPECT_TRUE(find_generated_move(b, result.best, true).has_value());
-                // The last line shown is an exact one, of the move played.
+                // The last line shown is of the move played.
                 ASSERT_FALSE(last.pv.empty());
                 EXPECT_EQ(to_coordinate(last.pv.at(0)), to_coordinate(result.best));
-                EXPECT_FALSE(last.partial);
-                EXPECT_EQ(last.bound, EXACT_BOUND);
+                EXPECT_EQ(last.depth, result.depth);
                 if (result.depth == d) {
                     EXPECT_NE(to_coordinate(result.best), to_coordinate(best[d - 1]));
                     ++played_new;
