@@ -22,7 +22,9 @@ for target in x86_64 i686; do
     cmake --build "build-windows/$target" -j "$jobs"
 done
 # One program after the other: both share the prefix, whose server each run
-# starts and stops.
+# starts and stops. Now and then, with many programs starting at once, wine
+# fails to start one ("ShellExecuteEx failed: Internal error"): a test that
+# fails is run once more, and only a second failure counts.
 for target in x86_64 i686; do
-    ctest --test-dir "build-windows/$target" --output-on-failure -j "$jobs"
+    ctest --test-dir "build-windows/$target" --output-on-failure -j "$jobs" --repeat until-pass:2
 done
