@@ -293,7 +293,6 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     int legal = 0, searched = 0;
     Move quiets[MoveList::CAPACITY];
     int quiet_count = 0;
-    bool skip_quiets = false;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
     const CheckSquares check_squares(b, us);
     // Past the late-move limit only the losing captures are left to try:
@@ -312,7 +311,6 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
     // bad history, or an exchange that loses.
     const auto prunes_quiet = [&](int i, Move m) {
         if (depth <= 8 && quiet_count >= lmp_limit) {
-            skip_quiets = true;
             drop_quiets_after(i);
             return true;
         }
@@ -340,7 +338,6 @@ int SelectiveSearch::search_body(const Board& b, int depth, int ply, int alpha, 
             if (!allowed) continue;
         }
         const bool quiet = is_quiet(m);
-        if (quiet && skip_quiets) continue;
         // Pruning at low depth, once a line that is no loss is in hand. A
         // quiet move that is surely legal and surely gives no check is
         // pruned before it is played; any other is played first, to see.
