@@ -82,9 +82,12 @@ struct SearchFixture {
     }
 
     // The reset engine's main worker, whose node searches have no deadline.
+    // Its evaluation noise starts afresh too: the noise runs on from search
+    // to search, and a test's searches must not depend on the tests before.
     static TestWorker fresh() {
         TestWorker s(engine());
         s.reset();
+        s.eval_state().noise.reseed(1);
         SearchLimits limits;
         limits.infinite = true;
         SearcherAccess::set_limits(s.worker, limits);
