@@ -221,7 +221,6 @@ TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
         {
             const TestWorker s = SearchFixture::fresh();
             const ScopedSearch search(s, true);
-            s.eval_state().noise.reseed(1);  // the same evaluations in every run
             SearchListener listener;
             listener.iteration_done = [&](const IterationReport& r) {
                 best[r.depth] = r.pv.at(0);
@@ -237,7 +236,6 @@ TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
                 if (limit + CHECK_SLACK > end[d]) continue;
                 const TestWorker s = SearchFixture::fresh();
                 const ScopedSearch search(s, true);
-                s.eval_state().noise.reseed(1);
                 SearchLimits limits;
                 limits.infinite = true;
                 limits.depth = DEPTH;
