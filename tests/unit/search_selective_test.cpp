@@ -197,10 +197,13 @@ TEST(SelectiveSearch, ReductionCountersOnlyInTheSelectiveSearch) {
 }
 
 // A search stopped within an iteration whose root search had already found
-// a better move than the last iteration's plays that move. The positions are searched once to a depth; each iteration
-// that ended with another move than the one before is then stopped, in runs of the same search, at node limits spread
-// over it. A stopped run plays either the last iteration's move, its depth the last one's, or a new move at the stopped
-// iteration's depth, and its last line shown is of the move played; some runs play the new move.
+// a better move than the last iteration's plays that move. The positions
+// are searched once to a depth; each iteration that ended with another move
+// than the one before is then stopped, in runs of the same search, at node
+// limits spread over it. A stopped run plays either the last iteration's
+// move, its depth the last one's, or a new move at the stopped iteration's
+// depth, and its last line shown is of the move played; some runs play the
+// new move.
 TEST(SelectiveSearch, StoppedIterationPlaysTheBetterMoveItFound) {
     const char* const positions[] = {
         "5r1k/3b2p1/p6p/1pRpR3/1P1P2q1/P4pP1/5QnP/1B4K1 w - - 0 1",
