@@ -11,13 +11,16 @@ mode says.
   gauntlet_peer.py crashes   exits
   gauntlet_peer.py refuses   answers the opponent's third move with "Illegal move"
   gauntlet_peer.py slow      thinks until its clock has run out and half a second more
-  gauntlet_peer.py castles   plays on, and gives castling as O-O or O-O-O
+  gauntlet_peer.py castles   plays on, castles whenever it may, and gives castling as O-O or O-O-O
 """
 import subprocess
 import sys
 import time
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+# A king's move two squares from its home square, in coordinates; a rook's
+# move can look the same.
+CASTLING = ("e1g1", "e1c1", "e8g8", "e8c8")
 
 
 def say(line):
@@ -45,16 +48,45 @@ class Peer:
     def position(self):
         return f"position fen {self.fen}" + (" moves " + " ".join(self.moves) if self.moves else "")
 
-    def side_to_move(self):
-        """w or b, from Stockfish's board."""
+    def current_fen(self):
+        """The position's FEN, from Stockfish's board."""
         self.fish.stdin.write(self.position() + "\nd\n")
         self.fish.stdin.flush()
         while True:
             line = self.fish.stdout.readline().strip()
             if line.startswith("Fen: "):
-                side = line.split()[2]
+                fen = line[len("Fen: "):]
             if line.startswith("Checkers:"):
-                return side
+                return fen
+
+    def side_to_move(self):
+        """w or b, from Stockfish's board."""
+        return self.current_fen().split()[1]
+
+    def king_on(self, square):
+        """Whether a king stands on square (e1 or e8)."""
+        rows = self.current_fen().split()[0].split("/")
+        row = "".join("." * int(c) if c.isdigit() else c for c in rows[8 - int(square[1])])
+        return row["abcdefgh".index(square[0])] in "Kk"
+
+    def castling(self, move):
+        """Whether move, in coordinates, castles."""
+        return move in CASTLING and self.king_on(move[:2])
+
+    def castling_move(self):
+        """A legal castling move in the position, from Stockfish's move list, or None."""
+        self.fish.stdin.write(self.position() + "\n")
+        legal = []
+        self.fish.stdin.write("go perft 1\n")
+        self.fish.stdin.flush()
+        while True:
+            line = self.fish.stdout.readline().strip()
+            if line.startswith("Nodes searched"):
+                break
+            if line.endswith(": 1"):
+                legal.append(line.split(":")[0])
+        castles = [m for m in legal if self.castling(m)]
+        return castles[0] if castles else None
 
     def think(self):
         self.mine += 1
@@ -69,12 +101,15 @@ class Peer:
                 sys.exit(3)
             if self.mode == "slow":
                 time.sleep(self.clock_cs / 100 + 0.5)
-        self.fish.stdin.write(self.position() + "\n")
-        move = self.ask("go depth 1", "bestmove").split()[1]
+        # The castles peer castles at its first chance, so that the games
+        # show its notation whatever its opponent plays.
+        move = self.castling_move() if self.mode == "castles" else None
+        if move is None:
+            self.fish.stdin.write(self.position() + "\n")
+            move = self.ask("go depth 1", "bestmove").split()[1]
+        castles = self.mode == "castles" and self.castling(move)
         self.moves.append(move)
-        if self.mode == "castles" and move in ("e1g1", "e8g8", "e1c1", "e8c8"):
-            move = "O-O" if move[2] == "g" else "O-O-O"
-        say(f"move {move}")
+        say(f"move {'O-O' if move[2] == 'g' else 'O-O-O'}" if castles else f"move {move}")
 
     def edit(self, lines):
         """The FEN of an edit-mode setup; castling where king and rook stand
